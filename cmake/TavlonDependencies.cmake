@@ -1,0 +1,36 @@
+# Every third-party package the project uses, found once. Names are those Debian 12 ships.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(LibXml2 REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_package(RapidJSON CONFIG REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+
+# RapidJSON ships no target. Its headers are system headers so their warnings stay quiet.
+add_library(tavlon_rapidjson INTERFACE)
+target_include_directories(tavlon_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIRS})
+
+if(TAVLON_TESTS)
+  find_package(GTest CONFIG REQUIRED)
+endif()
+if(TAVLON_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+endif()
+
+# JNI: CMake's module ignores PATH, so derive JAVA_HOME from javac when it is not set.
+find_package(Java 17 COMPONENTS Development)
+if(Java_FOUND AND NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  file(REAL_PATH "${Java_JAVAC_EXECUTABLE}" _tavlon_javac)
+  cmake_path(GET _tavlon_javac PARENT_PATH _tavlon_java_bin)
+  cmake_path(GET _tavlon_java_bin PARENT_PATH JAVA_HOME)
+endif()
+find_package(JNI)

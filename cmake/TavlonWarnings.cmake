@@ -1,0 +1,33 @@
+# Warning flags for our own targets; third-party headers come in as system headers.
+add_library(tavlon_warnings INTERFACE)
+target_compile_options(tavlon_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(TAVLON_WERROR)
+  target_compile_options(tavlon_warnings INTERFACE -Werror)
+endif()
+
+if(TAVLON_SANITIZE)
+  # UBSan must fail the test, not only print.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# tavlon_library(NAME SOURCES... [DEPS ...]) : a library target of one folder, warnings on,
+# the repository root on the include path so headers are included as "folder/Header.h".
+function(tavlon_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE tavlon_warnings ${ARG_PRIVATE_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
+endfunction()
+
+# tavlon_test(NAME SOURCES... DEPS ...) : a GoogleTest executable registered with CTest.
+function(tavlon_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tavlon_warnings ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE TAVLON_DATA_DIR="${TAVLON_DATA_DIR}"
+                                             TAVLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "board/Rules.h"
+TEST(Rules, Placeholder3) { SUCCEED(); }
