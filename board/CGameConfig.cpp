@@ -9,7 +9,9 @@ constexpr std::array<char, 14> kLetters = {'R', 'N', 'B', 'A', 'K', 'C', 'P',
                                            'r', 'n', 'b', 'a', 'k', 'c', 'p'};
 }
 
-char fenLetter(PieceCode code) { return isPiece(code) ? kLetters[code - 1] : '\0'; }
+char fenLetter(PieceCode code) {
+    return isPiece(code) ? kLetters[code - 1] : '\0';
+}
 
 std::string CGameConfig::MapToFan(const BoardGrid& grid, int, int) {
     std::string text;

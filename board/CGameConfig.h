@@ -9,7 +9,7 @@ namespace board {
 // Turns the scenes' board into the text the search engine reads: the FEN board field, the
 // side-to-move suffix and four-character coordinate moves.
 class CGameConfig {
-public:
+  public:
     // The FEN board field. The two ints are not read (kept for the callers' signature).
     static std::string MapToFan(const BoardGrid& grid, int unused1 = 0, int unused2 = 0);
     // "b - - 0 1" when blackToMove is non-zero, else "w - - 0 1". The second int is not read.

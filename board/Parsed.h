@@ -9,7 +9,7 @@ namespace board {
 // A value read from outside text, or the reason it was refused.
 template <class T>
 class Parsed {
-public:
+  public:
     static Parsed ok(T value) { return Parsed(std::move(value), {}); }
     static Parsed fail(std::string error) { return Parsed(std::nullopt, std::move(error)); }
 
@@ -19,7 +19,7 @@ public:
     const T* operator->() const { return &*value_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     Parsed(std::optional<T> value, std::string error)
         : value_(std::move(value)), error_(std::move(error)) {}
     std::optional<T> value_;

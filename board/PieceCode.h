@@ -33,16 +33,28 @@ enum class Kind : int { Chariot = 0, Horse, Elephant, Advisor, General, Cannon, 
 inline constexpr int kRed = 0;
 inline constexpr int kBlack = 1;
 
-constexpr bool isRedPiece(PieceCode code) { return code >= 1 && code <= 7; }
-constexpr bool isBlackPiece(PieceCode code) { return code >= 8 && code <= 14; }
-constexpr bool isPiece(PieceCode code) { return code >= 1 && code <= 14; }
-constexpr bool isValidCode(PieceCode code) { return code >= 0 && code <= 14; }
+constexpr bool isRedPiece(PieceCode code) {
+    return code >= 1 && code <= 7;
+}
+constexpr bool isBlackPiece(PieceCode code) {
+    return code >= 8 && code <= 14;
+}
+constexpr bool isPiece(PieceCode code) {
+    return code >= 1 && code <= 14;
+}
+constexpr bool isValidCode(PieceCode code) {
+    return code >= 0 && code <= 14;
+}
 
 // Kind of a piece; only meaningful for isPiece(code).
-constexpr Kind kindOf(PieceCode code) { return static_cast<Kind>((code - 1) % 7); }
+constexpr Kind kindOf(PieceCode code) {
+    return static_cast<Kind>((code - 1) % 7);
+}
 
 // Side owning a piece: kRed or kBlack; only meaningful for isPiece(code).
-constexpr int sideOf(PieceCode code) { return isRedPiece(code) ? kRed : kBlack; }
+constexpr int sideOf(PieceCode code) {
+    return isRedPiece(code) ? kRed : kBlack;
+}
 
 // The code of a kind in a colour.
 constexpr PieceCode codeOf(int side, Kind kind) {
@@ -51,7 +63,7 @@ constexpr PieceCode codeOf(int side, Kind kind) {
 
 // The system's names for the codes, indexed by code - 1.
 inline constexpr std::array<std::string_view, 14> kPieceNames = {
-    "red_che",   "red_ma",   "red_xiang",   "red_shi",   "red_shuai",  "red_pao",   "red_bing",
+    "red_che",   "red_ma",   "red_xiang",   "red_shi",   "red_shuai",   "red_pao",   "red_bing",
     "black_che", "black_ma", "black_xiang", "black_shi", "black_jiang", "black_pao", "black_zu"};
 
 // One character per code, indexed by code - 1 (UTF-8 of "车马相仕帅炮兵车马象士将炮卒").
@@ -60,9 +72,9 @@ inline constexpr std::array<std::string_view, 14> kPieceCharacters = {
 
 // File numerals of Chinese notation: red counts files right to left in Chinese numerals,
 // black in full-width digits.
-inline constexpr std::array<std::string_view, 9> kRedFileNumerals = {
-    "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-inline constexpr std::array<std::string_view, 9> kBlackFileNumerals = {
-    "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+inline constexpr std::array<std::string_view, 9> kRedFileNumerals = {"一", "二", "三", "四", "五",
+                                                                     "六", "七", "八", "九"};
+inline constexpr std::array<std::string_view, 9> kBlackFileNumerals = {"１", "２", "３", "４", "５",
+                                                                       "６", "７", "８", "９"};
 
 }  // namespace board

@@ -10,21 +10,36 @@ namespace {
 
 PieceCode codeForLetter(char c) {
     switch (c) {
-        case 'R': return kRedChariot;
-        case 'N': return kRedHorse;
-        case 'B': return kRedElephant;
-        case 'A': return kRedAdvisor;
-        case 'K': return kRedGeneral;
-        case 'C': return kRedCannon;
-        case 'P': return kRedSoldier;
-        case 'r': return kBlackChariot;
-        case 'n': return kBlackHorse;
-        case 'b': return kBlackElephant;
-        case 'a': return kBlackAdvisor;
-        case 'k': return kBlackGeneral;
-        case 'c': return kBlackCannon;
-        case 'p': return kBlackSoldier;
-        default: return kEmpty;
+        case 'R':
+            return kRedChariot;
+        case 'N':
+            return kRedHorse;
+        case 'B':
+            return kRedElephant;
+        case 'A':
+            return kRedAdvisor;
+        case 'K':
+            return kRedGeneral;
+        case 'C':
+            return kRedCannon;
+        case 'P':
+            return kRedSoldier;
+        case 'r':
+            return kBlackChariot;
+        case 'n':
+            return kBlackHorse;
+        case 'b':
+            return kBlackElephant;
+        case 'a':
+            return kBlackAdvisor;
+        case 'k':
+            return kBlackGeneral;
+        case 'c':
+            return kBlackCannon;
+        case 'p':
+            return kBlackSoldier;
+        default:
+            return kEmpty;
     }
 }
 

@@ -5,7 +5,9 @@
 namespace board {
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 PieceCode cellOr(const BoardGrid& grid, int col, int row, PieceCode fallback) {
     return onBoard(col, row) ? grid[row][col] : fallback;
@@ -18,8 +20,8 @@ struct Attackers {
 };
 
 constexpr Attackers kRedAttackers{kRedSoldier, kRedChariot, kRedGeneral, kRedCannon, kRedHorse, +1};
-constexpr Attackers kBlackAttackers{kBlackSoldier, kBlackChariot, kBlackGeneral, kBlackCannon,
-                                    kBlackHorse, -1};
+constexpr Attackers kBlackAttackers{kBlackSoldier, kBlackChariot, kBlackGeneral,
+                                    kBlackCannon,  kBlackHorse,   -1};
 
 bool rayHits(const BoardGrid& grid, int col, int row, int dc, int dr, const Attackers& a) {
     int seen = 0;
@@ -59,7 +61,9 @@ bool isAimInAttack(const BoardGrid& grid, int col, int row, int attackingSide) {
         return true;
 
     // Horse cells with their legs: the leg is next to the horse on its two-step stride.
-    struct HorseCell { int dr, dc, legDr, legDc; };
+    struct HorseCell {
+        int dr, dc, legDr, legDc;
+    };
     static constexpr HorseCell kHorseCells[] = {
         {-1, -2, -1, -1}, {-1, +2, -1, +1}, {-2, -1, -1, -1}, {-2, +1, -1, +1},
         {+1, -2, +1, -1}, {+1, +2, +1, +1}, {+2, -1, +1, -1}, {+2, +1, +1, +1}};
@@ -95,13 +99,20 @@ bool Rules::isMoveable(int fromCol, int fromRow, int toCol, int toRow) const {
     const PieceCode piece = at(fromCol, fromRow);
     if (!isPiece(piece)) return false;
     switch (kindOf(piece)) {
-        case Kind::Chariot: return isCheMoveable(fromCol, fromRow, toCol, toRow, turn_);
-        case Kind::Horse: return isMaMoveable(fromCol, fromRow, toCol, toRow, turn_);
-        case Kind::Elephant: return isXiangMoveable(fromCol, fromRow, toCol, toRow, turn_);
-        case Kind::Advisor: return isShiMoveable(fromCol, fromRow, toCol, toRow, turn_);
-        case Kind::General: return isJiangMoveable(fromCol, fromRow, toCol, toRow, turn_);
-        case Kind::Cannon: return isPaoMoveable(fromCol, fromRow, toCol, toRow, turn_);
-        case Kind::Soldier: return isBingMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::Chariot:
+            return isCheMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::Horse:
+            return isMaMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::Elephant:
+            return isXiangMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::Advisor:
+            return isShiMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::General:
+            return isJiangMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::Cannon:
+            return isPaoMoveable(fromCol, fromRow, toCol, toRow, turn_);
+        case Kind::Soldier:
+            return isBingMoveable(fromCol, fromRow, toCol, toRow, turn_);
     }
     return false;
 }

@@ -29,7 +29,7 @@ bool isSuicideMove(const BoardGrid& grid, int fromCol, int fromRow, int toCol, i
 // both; the rules only read and write cells inside the 10 x 9 board and refuse any
 // coordinate off it or any piece code outside 1..14.
 class Rules {
-public:
+  public:
     Rules(BoardGrid& grid, int& turn) : grid_(grid), turn_(turn) {}
 
     static bool isRedPiece(PieceCode code) { return board::isRedPiece(code); }
@@ -68,7 +68,7 @@ public:
     const BoardGrid& grid() const { return grid_; }
     int turn() const { return turn_; }
 
-private:
+  private:
     PieceCode at(int col, int row) const { return grid_[row][col]; }
     int countBetween(int fromCol, int fromRow, int toCol, int toRow) const;
 
