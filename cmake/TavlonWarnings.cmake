@@ -5,6 +5,17 @@ if(TAVLON_WERROR)
   target_compile_options(tavlon_warnings INTERFACE -Werror)
 endif()
 
+if(TAVLON_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TAVLON_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Every library the fuzzers link is instrumented for coverage; the fuzzers add the driver.
+  # RapidJSON's stack trips the pointer-overflow check on every parse, harmlessly.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-sanitize=pointer-overflow -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(TAVLON_SANITIZE)
   # UBSan must fail the test, not only print.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
