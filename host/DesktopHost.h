@@ -18,7 +18,7 @@ struct DesktopHostConfig {
     // The development sign-in service: GET base + authorizePath?appid=...&nickname=... answers
     // {"code": "..."}, a one-time authorisation code for that nickname.
     std::string signInBaseUrl;
-    std::string authorizePath = "/sns/dev/authorize";
+    std::string authorizePath = "/dev/authorize";
     std::string appId;
     std::string nickname = "棋友";
     std::string

@@ -94,7 +94,7 @@ TEST(DesktopHost, MapsHostCallsToDesktopBehaviour) {
 class SignInService {
   public:
     SignInService() {
-        server_.Get("/sns/dev/authorize",
+        server_.Get("/dev/authorize",
                     [this](const httplib::Request& req, httplib::Response& res) {
                         {
                             std::lock_guard lock(mutex_);
