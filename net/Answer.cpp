@@ -50,12 +50,12 @@ JsonView JsonView::operator[](std::string_view member) const {
     if (!isObject()) return {};
     const auto it = value_->FindMember(rapidjson::Value(
         rapidjson::StringRef(member.data(), static_cast<rapidjson::SizeType>(member.size()))));
-    return it == value_->MemberEnd() ? JsonView() : JsonView(&it->value);
+    return it == value_->MemberEnd() ? JsonView() : child(&it->value);
 }
 
 JsonView JsonView::at(std::size_t index) const {
     if (!isArray() || index >= value_->Size()) return {};
-    return JsonView(&(*value_)[static_cast<rapidjson::SizeType>(index)]);
+    return child(&(*value_)[static_cast<rapidjson::SizeType>(index)]);
 }
 
 std::size_t JsonView::size() const {
@@ -101,7 +101,7 @@ Answer Answer::parse(std::string_view body) {
 }
 
 JsonView Answer::root() const {
-    return document_ ? JsonView(document_.get()) : JsonView();
+    return document_ ? JsonView(document_, document_.get()) : JsonView();
 }
 
 }  // namespace net

@@ -13,11 +13,13 @@ namespace net {
 
 // A read-only look at one JSON value in which whatever is missing or of another type reads as
 // its type's empty value: 0, "", false, an empty object or array. Handlers never fail on a
-// missing member; they see the empty value.
+// missing member; they see the empty value. A view keeps its document alive, so it may
+// outlive the Answer it came from.
 class JsonView {
   public:
     JsonView() = default;
-    explicit JsonView(const rapidjson::Value* value) : value_(value) {}
+    JsonView(std::shared_ptr<const rapidjson::Document> document, const rapidjson::Value* value)
+        : document_(std::move(document)), value_(value) {}
 
     bool exists() const { return value_ != nullptr; }
     bool isObject() const { return value_ && value_->IsObject(); }
@@ -36,6 +38,9 @@ class JsonView {
     bool getBool(std::string_view member) const { return (*this)[member].asBool(); }
 
   private:
+    JsonView child(const rapidjson::Value* value) const { return JsonView(document_, value); }
+
+    std::shared_ptr<const rapidjson::Document> document_;
     const rapidjson::Value* value_ = nullptr;
 };
 
@@ -58,7 +63,7 @@ class Answer {
 
   private:
     bool delivered_ = false;
-    std::shared_ptr<rapidjson::Document> document_;  // shared so an Answer copies cheaply
+    std::shared_ptr<const rapidjson::Document> document_;  // shared with every view
 };
 
 }  // namespace net

@@ -70,3 +70,13 @@ TEST(Answer, NestingDeeperThanTheLimitIsRefusedWithoutCrashing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Answer, ViewOutlivesTheAnswerItCameFrom) {
+    // Handlers write `auto user = Answer::read(response)["user"];` without keeping the answer.
+    const net::JsonView user = net::Answer::parse(R"({"status":1,"user":{"token":"t"}})")["user"];
+    EXPECT_EQ(user.getString("token"), "t");
+}
+
+}  // namespace
