@@ -209,4 +209,10 @@ board::Parsed<NetConfig> loadNetConfig(const std::string& file, const EnvLookup&
     return board::Parsed<NetConfig>::ok(std::move(config));
 }
 
+platform::HttpClientOptions httpClientOptions(const NetConfig& config) {
+    platform::HttpClientOptions options;
+    options.caFile = config.caFile;
+    return options;
+}
+
 }  // namespace net

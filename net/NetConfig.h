@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "board/Parsed.h"
+#include "platform/http/HttpClient.h"
 
 namespace net {
 
@@ -42,5 +43,9 @@ board::Parsed<NetConfig> parseNetConfig(std::string_view text, NetConfig base = 
 // exist), then the environment (TAVLON_SERVER_URL, TAVLON_WX_HOST, TAVLON_WX_APPID,
 // TAVLON_WX_SECRET, TAVLON_SHARE_URL, TAVLON_CA_FILE), then every value is checked.
 board::Parsed<NetConfig> loadNetConfig(const std::string& file, const EnvLookup& env);
+
+// The HTTP client's start-up options under this configuration (the trusted certificate file);
+// pass them to HttpClient::setDefaultOptions before the first request.
+platform::HttpClientOptions httpClientOptions(const NetConfig& config);
 
 }  // namespace net
