@@ -1,5 +1,6 @@
 #include "platform/http/CurlWorker.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -134,12 +135,15 @@ void CurlWorker::run() {
             fresh.swap(incoming_);
         }
         for (auto& spec : fresh) start(std::move(spec));
-        if (multi_) {
-            int running = 0;
-            curl_multi_perform(multi_, &running);
-            collectFinished();
-            curl_multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
+        if (!multi_) {
+            // No multi handle: every transfer was refused above; just wait for more or the end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
         }
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        curl_multi_poll(multi_, nullptr, 0, kIdlePollMs, nullptr);
     }
     // Cancelled: nothing is reported for transfers that did not finish.
     for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
@@ -147,16 +151,22 @@ void CurlWorker::run() {
 }
 
 void CurlWorker::start(TransferSpec spec) {
-    auto transfer = std::make_unique<Transfer>();
-    transfer->spec = std::move(spec);
-    transfer->easy = multi_ ? curl_easy_init() : nullptr;
-    if (!transfer->easy) {
-        Completion failed{transfer->spec.id, {}};
-        failed.response.tag = transfer->spec.tag;
-        failed.response.error = "the HTTP library could not start a transfer";
+    auto refuse = [this, &spec](std::string reason) {
+        Completion failed{spec.id, {}};
+        failed.response.tag = spec.tag;
+        failed.response.error = std::move(reason);
         sink_(std::move(failed));
-        return;
+    };
+    // A header value from outside (a stored token) must not be able to add header lines.
+    for (const auto& line : spec.headers) {
+        if (line.find_first_of("\r\n") != std::string::npos) {
+            return refuse("a header line holds a line break; not sent");
+        }
     }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->easy = multi_ ? curl_easy_init() : nullptr;
+    if (!transfer->easy) return refuse("the HTTP library could not start a transfer");
+    transfer->spec = std::move(spec);
     transfer->configure();
     CURL* easy = transfer->easy;
     active_.emplace(easy, std::move(transfer));

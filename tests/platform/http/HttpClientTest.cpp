@@ -193,22 +193,27 @@ TEST_F(HttpClientTest, FailedTransfersStillReachTheirHandlerWithAReason) {
     struct Case {
         const char* name;
         std::string url;
+        std::string header;
     };
     const std::vector<Case> cases = {
-        {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/api/x"},
-        {"local file", "file:///etc/passwd"},
-        {"not an address", "http://[nonsense"},
-        {"empty", ""},
+        {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/api/x", ""},
+        {"local file", "file:///etc/passwd", ""},
+        {"not an address", "http://[nonsense", ""},
+        {"empty", "", ""},
+        {"line break in the address", server_.url("/echo\r\nX-Injected: 1"), ""},
+        {"line break in a header", server_.url("/echo"), "Authorization: t\r\nX-Injected: 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HttpRequest request;
         request.url = c.url;
+        if (!c.header.empty()) request.headers = {c.header};
         const HttpResponse response = exchange(std::move(request));
         EXPECT_FALSE(response.succeeded);
         EXPECT_FALSE(response.error.empty());
         EXPECT_TRUE(response.body.empty());
     }
+    EXPECT_TRUE(seen().empty()) << "a refused request reached the server";
 }
 
 TEST_F(HttpClientTest, AnswerLargerThanTheLimitFails) {
