@@ -16,4 +16,14 @@ void storeSignIn(platform::KeyValueStore& store, const SignIn& signIn) {
     store.setString(kKeyCurLayerPos, "0");
 }
 
+SignInResult acceptSignIn(const platform::HttpResponse& response, platform::KeyValueStore& store,
+                          bool clearLogout) {
+    const Answer answer = Answer::read(response);
+    if (!answer.delivered()) return SignInResult::NoAnswer;
+    if (!answer.accepted()) return SignInResult::Refused;
+    storeSignIn(store, readSignIn(answer["user"]));
+    if (clearLogout) store.setString(kKeyLogout, "0");
+    return SignInResult::SignedIn;
+}
+
 }  // namespace net

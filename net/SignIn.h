@@ -32,4 +32,17 @@ SignIn readSignIn(const JsonView& user);
 // so the tab container opens on its first page.
 void storeSignIn(platform::KeyValueStore& store, const SignIn& signIn);
 
+// What a sign-in answer ("/api/getOldToken", "/api/getWXToken") came to.
+enum class SignInResult {
+    NoAnswer,  // the transfer failed
+    Refused,   // an answer, but not a JSON object with "status" 1
+    SignedIn,  // stored
+};
+
+// Reads a sign-in answer and, on status 1, stores the sign-in from its "user" object (then
+// "logout" = "0" when `clearLogout`: the login scene and the WeChat flow do, the launch
+// refresh does not).
+SignInResult acceptSignIn(const platform::HttpResponse& response, platform::KeyValueStore& store,
+                          bool clearLogout);
+
 }  // namespace net

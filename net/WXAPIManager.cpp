@@ -176,19 +176,18 @@ void WXAPIManager::readUserInfo(const platform::HttpResponse& response) {
 }
 
 void WXAPIManager::onEndResponse(platform::HttpClient&, const platform::HttpResponse& response) {
-    const Answer answer = Answer::read(response);
-    if (!answer.delivered()) {
-        log("the game-server sign-in failed: " + response.error);
-        return;
+    switch (acceptSignIn(response, services_.store, true)) {
+        case SignInResult::NoAnswer:
+            log("the game-server sign-in failed: " + response.error);
+            return;
+        case SignInResult::Refused:
+            log("the game server refused the sign-in (status " +
+                std::to_string(Answer::read(response).status()) + ")");
+            return;
+        case SignInResult::SignedIn:
+            break;
     }
-    if (!answer.accepted()) {
-        log("the game server refused the sign-in (status " + std::to_string(answer.status()) + ")");
-        return;
-    }
-    const SignIn signIn = readSignIn(answer["user"]);
-    storeSignIn(services_.store, signIn);
-    services_.store.setString(kKeyLogout, "0");
-    log("signed in as user " + signIn.uid);
+    log("signed in as user " + services_.store.getString(kKeyUid));
     if (services_.goMainMenu) {
         services_.goMainMenu();
     } else {

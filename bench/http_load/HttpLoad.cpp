@@ -1,9 +1,11 @@
 // Load figure of the HTTP client: small form POSTs to a local server with a fixed number of
 // transfers in flight, delivered through the main-thread pump as the app would see them.
 //   http_load [requests=10000] [concurrent=50]
-// Prints requests per second and the median and 99th-percentile latency (send to handler).
+// Prints requests per second and the median and 99th-percentile latency (send to handler),
+// then how long discarding the shared client takes with `concurrent` transfers in flight.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,13 @@ int main(int argc, char** argv) {
         res.set_content(R"({"status":1,"echo":)" + std::to_string(req.body.size()) + "}",
                         "application/json");
     });
+    std::atomic<bool> stopping = false;
+    std::atomic<int> waiting = 0;
+    server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        ++waiting;
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        res.set_content("late", "text/plain");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         std::fprintf(stderr, "http_load: cannot bind a loopback port\n");
@@ -98,7 +107,22 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
+    // Transfers that will not finish: the main thread must not wait for them.
+    for (int i = 0; i < run.concurrent; ++i) {
+        platform::HttpRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(port) + "/slow";
+        request.handler = [&run](platform::HttpClient&, const platform::HttpResponse&) {
+            ++run.failed;  // a cancelled transfer's handler must never run
+        };
+        platform::HttpClient::getInstance().send(std::move(request));
+    }
+    while (waiting < run.concurrent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto discardStarted = Clock::now();
     platform::HttpClient::destroyInstance();
+    const double discardMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - discardStarted).count();
+    platform::HttpClient::dispatchCompleted();
+    stopping = true;
     server.stop();
     listener.join();
 
@@ -107,5 +131,6 @@ int main(int argc, char** argv) {
     std::printf("requests/s: %.0f\n", run.total / seconds);
     std::printf("latency median: %.3f ms\n", percentile(run.latenciesMs, 0.5));
     std::printf("latency p99: %.3f ms\n", percentile(run.latenciesMs, 0.99));
+    std::printf("discard with %d transfers in flight: %.3f ms\n", run.concurrent, discardMs);
     return run.failed == 0 ? 0 : 1;
 }

@@ -58,11 +58,17 @@ struct CurlWorker::Transfer {
         // Only web addresses: an address from outside must never read a local file.
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // Discarding the client must not wait for a name lookup still running; the lookup
+        // thread is left to finish and clean up on its own.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // gzip only: it saves most of a record's bytes, and brotli costs a server far more CPU.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!spec.userAgent.empty())
             curl_easy_setopt(easy, CURLOPT_USERAGENT, spec.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,

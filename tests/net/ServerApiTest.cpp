@@ -169,4 +169,39 @@ TEST(SignIn, StoresTheUserInTheStoredSignInKeys) {
     EXPECT_EQ(store.getString("token"), "");
 }
 
+TEST(SignIn, AcceptSignInStoresOnlyOnStatusOne) {
+    struct Case {
+        const char* name;
+        bool succeeded;
+        const char* body;
+        bool clearLogout;
+        net::SignInResult result;
+        const char* token;   // stored afterwards
+        const char* logout;  // stored afterwards
+    };
+    const Case cases[] = {
+        {"no answer", false, R"({"status":1,"user":{"token":"new"}})", true,
+         net::SignInResult::NoAnswer, "old", "1"},
+        {"not json", true, "<html>", true, net::SignInResult::Refused, "old", "1"},
+        {"status 0", true, R"({"status":0,"user":{"token":"new"}})", true,
+         net::SignInResult::Refused, "old", "1"},
+        {"login scene", true, R"({"status":1,"user":{"token":"new"}})", true,
+         net::SignInResult::SignedIn, "new", "0"},
+        {"launch keeps logout", true, R"({"status":1,"user":{"token":"new"}})", false,
+         net::SignInResult::SignedIn, "new", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MemoryStore store;
+        store.setString("token", "old");
+        store.setString("logout", "1");
+        platform::HttpResponse response;
+        response.succeeded = c.succeeded;
+        response.body = c.body;
+        EXPECT_EQ(net::acceptSignIn(response, store, c.clearLogout), c.result);
+        EXPECT_EQ(store.getString("token"), c.token);
+        EXPECT_EQ(store.getString("logout"), c.logout);
+    }
+}
+
 }  // namespace
