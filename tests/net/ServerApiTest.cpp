@@ -95,6 +95,11 @@ TEST_F(ServerApiTest, EveryEndpointSendsItsExactRequest) {
             c.signedIn ? std::vector<std::string>{"Authorization: tok-1"}
                        : std::vector<std::string>{};
         EXPECT_EQ(seen.headerLines("Authorization"), expectedAuth);
+        // Nothing else rides along: no second Authorization, no Expect, no cookies.
+        std::vector<std::string> names = {"Host", "User-Agent", "Accept", "Accept-Encoding"};
+        if (c.signedIn) names.push_back("Authorization");
+        names.insert(names.end(), {"Content-Length", "Content-Type"});
+        EXPECT_EQ(seen.headerNames(), names);
         EXPECT_EQ(seen.headerLines("Content-Type"),
                   std::vector<std::string>{"Content-Type: application/x-www-form-urlencoded"});
         EXPECT_EQ(seen.body, c.body);

@@ -25,6 +25,18 @@ struct RawRequest {
     std::string body;
 
     std::string requestLine() const { return head.substr(0, head.find("\r\n")); }
+    // The header names in the order sent.
+    std::vector<std::string> headerNames() const {
+        std::vector<std::string> names;
+        size_t start = head.find("\r\n");
+        while (start != std::string::npos && start + 2 < head.size()) {
+            const size_t end = head.find("\r\n", start + 2);
+            const std::string line = head.substr(start + 2, end - start - 2);
+            names.push_back(line.substr(0, line.find(':')));
+            start = end;
+        }
+        return names;
+    }
     // Every header line whose name matches (case-insensitive), as sent.
     std::vector<std::string> headerLines(const std::string& name) const {
         std::vector<std::string> found;
