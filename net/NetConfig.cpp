@@ -98,8 +98,10 @@ std::string trim(std::string_view text) {
 std::string* field(NetConfig& config, std::string_view key) {
     if (key == "server_url") return &config.serverBaseUrl;
     if (key == "wx_host") return &config.weChatHost;
-    if (key == "wx_appid") return &config.appId;
-    if (key == "wx_secret") return &config.appSecret;
+    // "appid" and "secret" are how the development sign-in service writes its settings
+    // file, so the app can read that file as it stands.
+    if (key == "wx_appid" || key == "appid") return &config.appId;
+    if (key == "wx_secret" || key == "secret") return &config.appSecret;
     if (key == "share_url") return &config.sharePage;
     if (key == "ca_file") return &config.caFile;
     if (key == "host_activity") return &config.hostActivityClass;

@@ -35,8 +35,8 @@ std::string checkWeChatHost(std::string_view url);
 std::string checkNetConfig(const NetConfig& config);
 
 // "key = value" lines over `base`; "#" starts a comment line. Keys: server_url, wx_host,
-// wx_appid, wx_secret, share_url, ca_file, host_activity, native_bridge. An unknown key is an
-// error, so a misspelt setting does not silently keep its default.
+// wx_appid (or appid), wx_secret (or secret), share_url, ca_file, host_activity, native_bridge.
+// An unknown key is an error, so a misspelt setting does not silently keep its default.
 board::Parsed<NetConfig> parseNetConfig(std::string_view text, NetConfig base = {});
 
 // The start-up configuration: defaults, then the file (when `file` is not empty; it must

@@ -111,6 +111,16 @@ TEST(NetConfig, FileThenEnvironmentOverDefaults) {
     EXPECT_EQ(loaded->weChatHost, net::NetConfig{}.weChatHost);
 }
 
+TEST(NetConfig, ReadsTheSignInServiceSettingsFileAsItStands) {
+    const auto parsed = net::parseNetConfig(
+        "# Development sign-in service: AppID and app secret.\n"
+        "appid=wx0123456789abcdef\nsecret=fedcba9876543210fedcba9876543210\n");
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->appId, "wx0123456789abcdef");
+    EXPECT_EQ(parsed->appSecret, "fedcba9876543210fedcba9876543210");
+    EXPECT_EQ(net::checkNetConfig(parsed.value()), "");
+}
+
 TEST(NetConfig, MalformedSettingsAreRefusedAtStartUp) {
     const net::EnvLookup none = [](std::string_view) { return std::optional<std::string>(); };
     EXPECT_FALSE(net::loadNetConfig("/nonexistent/tavlon.conf", none));
