@@ -29,7 +29,7 @@ std::string curlHeaderLine(const std::string& line) {
 }  // namespace
 
 struct CurlWorker::Transfer {
-    TransferSpec spec;
+    TransferJob job;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string received;
@@ -44,7 +44,7 @@ struct CurlWorker::Transfer {
     static size_t onData(char* data, size_t size, size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
-        if (transfer->received.size() + bytes > transfer->spec.maxBodyBytes) {
+        if (transfer->received.size() + bytes > transfer->job.maxBodyBytes) {
             transfer->tooLarge = true;
             return 0;  // aborts the transfer with a write error
         }
@@ -54,7 +54,7 @@ struct CurlWorker::Transfer {
 
     void configure() {
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
         // Only web addresses: an address from outside must never read a local file.
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -69,36 +69,36 @@ struct CurlWorker::Transfer {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         // gzip only: it saves most of a record's bytes, and brotli costs a server far more CPU.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
-        if (!spec.userAgent.empty())
-            curl_easy_setopt(easy, CURLOPT_USERAGENT, spec.userAgent.c_str());
+        if (!job.userAgent.empty())
+            curl_easy_setopt(easy, CURLOPT_USERAGENT, job.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,
-                         static_cast<long>(spec.connectTimeoutSeconds));
-        if (spec.readTimeoutSeconds > 0) {
+                         static_cast<long>(job.connectTimeoutSeconds));
+        if (job.readTimeoutSeconds > 0) {
             // A read time-out is the longest wait without a byte arriving, not a cap on the
             // whole exchange: a large answer that keeps flowing is not cut off.
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                             static_cast<long>(spec.readTimeoutSeconds));
+                             static_cast<long>(job.readTimeoutSeconds));
         }
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(spec.maxBodyBytes));
+                         static_cast<curl_off_t>(job.maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         // The system store stays trusted (its directory); the file adds to it.
-        if (!spec.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, spec.caFile.c_str());
+        if (!job.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.caFile.c_str());
 
-        for (const auto& line : spec.headers) {
+        for (const auto& line : job.headers) {
             headers = curl_slist_append(headers, curlHeaderLine(line).c_str());
         }
         // Small form bodies go in one packet; no 100-continue round trip.
         headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
-        if (spec.method == HttpMethod::Post) {
+        if (job.method == HttpMethod::Post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(spec.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.body.c_str());
+                             static_cast<curl_off_t>(job.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.body.c_str());
         } else {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             // Downloads such as a head picture may sit behind a redirect; a POST never follows
@@ -126,21 +126,21 @@ CurlWorker::~CurlWorker() {
     if (multi_) curl_multi_cleanup(multi_);
 }
 
-void CurlWorker::submit(TransferSpec spec) {
+void CurlWorker::submit(TransferJob job) {
     std::lock_guard lock(mutex_);
-    incoming_.push_back(std::move(spec));
+    incoming_.push_back(std::move(job));
     if (multi_) curl_multi_wakeup(multi_);
 }
 
 void CurlWorker::run() {
     for (;;) {
-        std::vector<TransferSpec> fresh;
+        std::vector<TransferJob> fresh;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             fresh.swap(incoming_);
         }
-        for (auto& spec : fresh) start(std::move(spec));
+        for (auto& job : fresh) start(std::move(job));
         if (!multi_) {
             // No multi handle: every transfer was refused above; just wait for more or the end.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -156,15 +156,15 @@ void CurlWorker::run() {
     active_.clear();
 }
 
-void CurlWorker::start(TransferSpec spec) {
-    auto refuse = [this, &spec](std::string reason) {
-        Completion failed{spec.id, {}};
-        failed.response.tag = spec.tag;
+void CurlWorker::start(TransferJob job) {
+    auto refuse = [this, &job](std::string reason) {
+        Completion failed{job.id, {}};
+        failed.response.tag = job.tag;
         failed.response.error = std::move(reason);
         sink_(std::move(failed));
     };
     // A header value from outside (a stored token) must not be able to add header lines.
-    for (const auto& line : spec.headers) {
+    for (const auto& line : job.headers) {
         if (line.find_first_of("\r\n") != std::string::npos) {
             return refuse("a header line holds a line break; not sent");
         }
@@ -172,7 +172,7 @@ void CurlWorker::start(TransferSpec spec) {
     auto transfer = std::make_unique<Transfer>();
     transfer->easy = multi_ ? curl_easy_init() : nullptr;
     if (!transfer->easy) return refuse("the HTTP library could not start a transfer");
-    transfer->spec = std::move(spec);
+    transfer->job = std::move(job);
     transfer->configure();
     CURL* easy = transfer->easy;
     active_.emplace(easy, std::move(transfer));
@@ -193,15 +193,15 @@ void CurlWorker::finish(CURL* easy, CURLcode result) {
     active_.erase(it);
     curl_multi_remove_handle(multi_, easy);
 
-    Completion done{transfer->spec.id, {}};
+    Completion done{transfer->job.id, {}};
     HttpResponse& response = done.response;
-    response.tag = transfer->spec.tag;
+    response.tag = transfer->job.tag;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
     response.succeeded = result == CURLE_OK && response.responseCode > 0;
     if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         response.succeeded = false;
         response.error =
-            "the answer is larger than " + std::to_string(transfer->spec.maxBodyBytes) + " bytes";
+            "the answer is larger than " + std::to_string(transfer->job.maxBodyBytes) + " bytes";
     } else if (result != CURLE_OK) {
         response.error = curl_easy_strerror(result);
         if (transfer->errorBuffer[0] != '\0') {

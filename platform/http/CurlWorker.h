@@ -18,7 +18,7 @@ namespace platform::detail {
 
 // One transfer as the worker sees it: settings are copied at send time, so changing the
 // client's time-outs later does not touch transfers already under way.
-struct TransferSpec {
+struct TransferJob {
     std::uint64_t id = 0;
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -48,20 +48,20 @@ class CurlWorker {
     CurlWorker(const CurlWorker&) = delete;
     CurlWorker& operator=(const CurlWorker&) = delete;
 
-    void submit(TransferSpec spec);  // any thread
+    void submit(TransferJob job);  // any thread
 
   private:
     struct Transfer;
 
     void run();
-    void start(TransferSpec spec);
+    void start(TransferJob job);
     void collectFinished();
     void finish(CURL* easy, CURLcode result);
 
     Sink sink_;
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
-    std::vector<TransferSpec> incoming_;
+    std::vector<TransferJob> incoming_;
     bool stopping_ = false;
     std::map<CURL*, std::unique_ptr<Transfer>> active_;  // worker thread only
     std::thread thread_;

@@ -104,24 +104,24 @@ std::size_t HttpClient::dispatchCompleted() {
 std::uint64_t HttpClient::send(HttpRequest request) {
     if (discarded_) return shared()->send(std::move(request));
 
-    detail::TransferSpec spec;
-    spec.method = request.method;
-    spec.url = std::move(request.url);
-    spec.headers = std::move(request.headers);
-    spec.body = std::move(request.body);
-    spec.tag = std::move(request.tag);
-    spec.connectTimeoutSeconds = connectTimeout_;
-    spec.readTimeoutSeconds = readTimeout_;
-    spec.caFile = options_.caFile;
-    spec.maxBodyBytes = options_.maxBodyBytes;
-    spec.userAgent = options_.userAgent;
+    detail::TransferJob job;
+    job.method = request.method;
+    job.url = std::move(request.url);
+    job.headers = std::move(request.headers);
+    job.body = std::move(request.body);
+    job.tag = std::move(request.tag);
+    job.connectTimeoutSeconds = connectTimeout_;
+    job.readTimeoutSeconds = readTimeout_;
+    job.caFile = options_.caFile;
+    job.maxBodyBytes = options_.maxBodyBytes;
+    job.userAgent = options_.userAgent;
     {
         std::lock_guard lock(mutex_);
-        spec.id = nextId_++;
-        pending_.emplace(spec.id, Pending{std::move(request.handler), std::move(request.owner)});
+        job.id = nextId_++;
+        pending_.emplace(job.id, Pending{std::move(request.handler), std::move(request.owner)});
     }
-    const std::uint64_t id = spec.id;
-    worker_->submit(std::move(spec));
+    const std::uint64_t id = job.id;
+    worker_->submit(std::move(job));
     return id;
 }
 
