@@ -1,0 +1,123 @@
+#include "net/ServerApi.h"
+
+#include "net/FormBody.h"
+#include "net/SignIn.h"
+#include "platform/http/HttpClient.h"
+
+namespace net {
+namespace {
+
+// Most scene requests allow a very long connect (in seconds, not milliseconds).
+constexpr ApiTimeouts kSceneTimeouts{6000, std::nullopt};
+constexpr ApiTimeouts kCollectionListTimeouts{3000, 1000};
+constexpr ApiTimeouts kNoTimeouts{};
+
+}  // namespace
+
+ApiRequest ServerApi::post(std::string_view path, std::string body, bool signedIn,
+                           ApiTimeouts timeouts) const {
+    ApiRequest request;
+    request.http.method = platform::HttpMethod::Post;
+    request.http.url = baseUrl_ + std::string(path);
+    request.http.tag = std::string(path);
+    // The token goes bare after the colon: no scheme word, no quotes; blank when none.
+    if (signedIn) request.http.headers.push_back("Authorization: " + stored(kKeyToken));
+    request.http.body = std::move(body);
+    request.timeouts = timeouts;
+    return request;
+}
+
+ApiRequest ServerApi::getOldToken(RefreshFrom from) const {
+    const auto timeouts = from == RefreshFrom::LoginScene ? kSceneTimeouts : kNoTimeouts;
+    // An open id is no secret; the stored token is what shows the caller is that user.
+    return post("/api/getOldToken", FormBody().add("openid=", stored(kKeyOpenid)).text(), true,
+                timeouts);
+}
+
+ApiRequest ServerApi::getWXToken(std::string_view openid, std::string_view uname,
+                                 std::string_view headimg, std::string_view accessToken) const {
+    // The access token comes last, after the fields every server knows, so the server can
+    // ask WeChat whether the open id really belongs to it.
+    FormBody body;
+    body.add("openid=", openid)
+        .add("&uname=", uname)
+        .add("&headimg=", headimg)
+        .add("&access_token=", accessToken);
+    return post("/api/getWXToken", body.text(), false, kNoTimeouts);
+}
+
+ApiRequest ServerApi::getUserInfo() const {
+    // This body starts with "&"; servers expect it that way.
+    return post("/api/getUserInfo", FormBody().add("&uid=", stored(kKeyUid)).text(), true,
+                kSceneTimeouts);
+}
+
+ApiRequest ServerApi::getFolderList(int cblType, int pgno, int pgsz) const {
+    FormBody body;
+    body.add("cblType=", cblType).add("&pgno=", pgno).add("&pgsz=", pgsz);
+    return post("/api/getFolderList", body.text(), true, kSceneTimeouts);
+}
+
+ApiRequest ServerApi::getCblList(int cblType, int pgno, int pgsz, int folder) const {
+    FormBody body;
+    body.add("cblType=", cblType)
+        .add("&uid=", stored(kKeyUid))
+        .add("&pgno=", pgno)
+        .add("&pgsz=", pgsz)
+        .add("&folder=", folder);
+    return post("/api/getCblList", body.text(), true, kCollectionListTimeouts);
+}
+
+ApiRequest ServerApi::getCbrList(int cblIndex) const {
+    FormBody body;
+    body.add("cblIndex=", cblIndex).add("&uid=", stored(kKeyUid));
+    return post("/api/getCbrList", body.text(), true, kSceneTimeouts);
+}
+
+ApiRequest ServerApi::getCbrInfo(int cblIndex, int cbrIndex) const {
+    FormBody body;
+    body.add("cblIndex=", cblIndex).add("&cbrIndex=", cbrIndex);
+    return post("/api/getCbrInfo", body.text(), true, kSceneTimeouts);
+}
+
+ApiRequest ServerApi::operMyLabel(int cblIndex, int cbrIndex) const {
+    FormBody body;
+    body.add("cblIndex=", cblIndex).add("&cbrIndex=", cbrIndex).add("&uid=", stored(kKeyUid));
+    return post("/api/operMyLabel", body.text(), true, kSceneTimeouts);
+}
+
+ApiRequest ServerApi::getMyEndGameList(int pid) const {
+    FormBody body;
+    body.add("pid=", pid).add("&uid=", stored(kKeyUid));
+    return post("/api/getMyEndGameList", body.text(), true, kSceneTimeouts);
+}
+
+ApiRequest ServerApi::getEndGameInfo(int endId) const {
+    return post("/api/getEndGameInfo", FormBody().add("endId=", endId).text(), true,
+                kSceneTimeouts);
+}
+
+ApiRequest ServerApi::headPicture() const {
+    ApiRequest request;
+    request.http.method = platform::HttpMethod::Get;
+    request.http.url = stored(kKeyHeadimg);
+    request.http.tag = "headimg";
+    request.timeouts = kSceneTimeouts;
+    return request;
+}
+
+std::uint64_t ServerApi::send(ApiRequest request, std::weak_ptr<const void> owner,
+                              platform::HttpHandler handler) {
+    request.http.owner = std::move(owner);
+    return send(std::move(request), std::move(handler));
+}
+
+std::uint64_t ServerApi::send(ApiRequest request, platform::HttpHandler handler) {
+    const std::shared_ptr<platform::HttpClient> client = platform::HttpClient::shared();
+    if (request.timeouts.connect) client->setTimeoutForConnect(*request.timeouts.connect);
+    if (request.timeouts.read) client->setTimeoutForRead(*request.timeouts.read);
+    request.http.handler = std::move(handler);
+    return client->send(std::move(request.http));
+}
+
+}  // namespace net

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/KeyValueStore.h"
+#include "platform/http/HttpRequest.h"
+
+namespace net {
+
+// Time-outs an endpoint puts on the shared client before it sends; unset ones leave whatever
+// the client holds.
+struct ApiTimeouts {
+    std::optional<int> connect;
+    std::optional<int> read;
+};
+
+// A request built by the conventions, ready for send().
+struct ApiRequest {
+    platform::HttpRequest http;
+    ApiTimeouts timeouts;
+};
+
+// Which sign-in refresh: the launch sets no time-out, the login scene a connect time-out.
+enum class RefreshFrom { Launch, LoginScene };
+
+// The one place that builds game-server requests: the address from the base URL, the method,
+// the single "Authorization: " header with the stored token, the form body in the endpoint's
+// order, the time-outs. Values the signed-in user owns ("token", "uid", "openid",
+// "headimg") are read from the store at build time.
+class ServerApi {
+  public:
+    ServerApi(std::string baseUrl, const platform::KeyValueStore& store)
+        : baseUrl_(std::move(baseUrl)), store_(store) {}
+
+    // Sign-in. Both also prove who asks: the refresh carries the stored token, the WeChat
+    // sign-in the WeChat access token; a server that does not check them ignores them.
+    ApiRequest getOldToken(RefreshFrom from) const;
+    ApiRequest getWXToken(std::string_view openid, std::string_view uname, std::string_view headimg,
+                          std::string_view accessToken) const;
+
+    ApiRequest getUserInfo() const;
+    ApiRequest getFolderList(int cblType, int pgno, int pgsz) const;
+    ApiRequest getCblList(int cblType, int pgno, int pgsz, int folder) const;
+    ApiRequest getCbrList(int cblIndex) const;
+    ApiRequest getCbrInfo(int cblIndex, int cbrIndex) const;
+    ApiRequest operMyLabel(int cblIndex, int cbrIndex) const;
+    ApiRequest getMyEndGameList(int pid) const;
+    ApiRequest getEndGameInfo(int endId) const;
+    // The user's head picture: a GET of the stored "headimg" address, no header.
+    ApiRequest headPicture() const;
+
+    // Puts the request's time-outs on the shared client and sends it there. With an owner the
+    // handler runs only while the owner lives (a scene's lifetime token).
+    static std::uint64_t send(ApiRequest request, std::weak_ptr<const void> owner,
+                              platform::HttpHandler handler);
+    // For senders that live as long as the process (the app shell, the WeChat bridge).
+    static std::uint64_t send(ApiRequest request, platform::HttpHandler handler);
+
+  private:
+    ApiRequest post(std::string_view path, std::string body, bool signedIn,
+                    ApiTimeouts timeouts) const;
+    std::string stored(std::string_view key) const { return store_.getString(key); }
+
+    std::string baseUrl_;
+    const platform::KeyValueStore& store_;
+};
+
+}  // namespace net
