@@ -116,7 +116,8 @@ TEST(Position, IncrementalKeyMatchesAFreshRead) {
         if (moves.empty()) break;
         const EngineMove m = moves[rng() % moves.size()];
         make_move(m);
-        fen += " " + move_text(m);
+        fen += ' ';
+        fen += move_text(m);
     }
     const tagZOBRIST incremental = _zobcurrent;
     set_fen(fen);
