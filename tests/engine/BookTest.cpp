@@ -65,6 +65,12 @@ TEST(Book, IllegalEntriesAreSkipped) {
     EXPECT_EQ(search_book(only_bad), 0);
     const tagBOOK mixed[] = {{lock, book_word("e0e2"), 100}, {lock, book_word("c3c4"), 1}};
     EXPECT_EQ(search_book(mixed), mv("c3c4"));
+
+    // The red rook is pinned to its general: moving it off the file is pseudo-legal only.
+    set_fen("4k4/9/9/9/4r4/9/9/9/4R4/4K4 w");
+    const std::uint32_t pinned = _zobcurrent.key2;
+    const tagBOOK exposing[] = {{pinned, book_word("e1d1"), 100}, {pinned, book_word("e1e3"), 1}};
+    EXPECT_EQ(search_book(exposing), mv("e1e3"));
 }
 
 TEST(Book, MirrorMove) {

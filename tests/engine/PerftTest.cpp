@@ -28,6 +28,31 @@ TEST(Perft, KnownCounts) {
     }
 }
 
+// Our own end games and random-play middle games; each count was computed by this generator
+// and by the board rules' own perft, which agree.
+TEST(Perft, OwnPositions) {
+    const PerftCase cases[] = {
+        {"3k5/4P4/9/9/9/9/9/9/9/4K4 w - - 0 1", {5, 3, 11, 22}},
+        {"4k4/9/3a5/9/9/9/9/3R5/9/4K4 w - - 0 1", {3, 10, 172, 460}},
+        {"2bak4/4a4/4b4/9/9/2N6/9/4C4/9/3AKA3 w - - 0 1", {25, 115, 2767, 17432}},
+        {"3k1a3/4a4/9/9/2c6/9/9/9/4p4/4K4 w - - 0 1", {2, 45, 72, 1438}},
+        {"r3k4/9/9/9/9/9/9/9/9/R3K4 b - - 0 1", {2, 28, 256, 3464}},
+        {"3akab2/9/4b1n2/p3p1C1p/2r6/6P2/P3P3P/2N1B4/4A4/2BAK2R1 b - - 0 1",
+         {27, 856, 21305, 672037}},
+        {"rnbaka1n1/1C4r2/8b/p1p1p1p2/8p/3c2P2/P1P5P/4c1C2/2R6/RNBAKABN1 w - - 0 1",
+         {40, 1813, 70507}},
+        {"r2akab2/3n4C/6n2/pcp1p1p1r/4P1b2/1RPN5/P5PCP/B8/2R1A1p2/4KABN1 b - - 0 1",
+         {33, 1616, 53455}},
+        {"rn1a2bn1/9/b3ka3/7Pp/p1pCp4/P8/2PCP3P/4B4/R2NAR3/1cBAK2N1 w - - 0 1",
+         {39, 888, 36821, 878273}},
+    };
+    for (const PerftCase& c : cases) {
+        set_fen(c.fen);
+        for (std::size_t d = 0; d < c.counts.size(); ++d)
+            EXPECT_EQ(perft(static_cast<int>(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
+    }
+}
+
 // Rows of the public table small enough for the test suite; the rest run in the benchmark.
 constexpr std::uint64_t kMaxTestNodes = 1'500'000;
 
