@@ -87,6 +87,21 @@ TEST(Evaluate, MissingAdvisorAgainstTwoRooks) {
     EXPECT_EQ(evaluate_shape(), 0) << "one black rook is no advisor threat";
 }
 
+TEST(Evaluate, CannonFacingTheGeneralBehindItsAdvisors) {
+    // Both advisors at home and an open file: the hollow-cannon threat, by the cannon's row.
+    set_fen("3k5/9/9/9/4c4/9/9/9/9/3AKA3 w");
+    ASSERT_GT(threat_hollow[15 - 7], 0);
+    EXPECT_EQ(evaluate_shape(), -threat_hollow[15 - 7]);
+    set_fen("3k5/9/9/9/4c4/9/9/9/9/3AKA3 b");
+    EXPECT_EQ(evaluate_shape(), threat_hollow[15 - 7]);
+    // One advisor on the palace centre, a screen in front of it and the general behind it: a
+    // quarter of the central threat, and 20 more when black also attacks the empty corner.
+    set_fen("3k5/9/9/9/4c4/9/4P4/9/4A4/3AK4 w");
+    EXPECT_EQ(evaluate_shape(), -(threat_central[15 - 7] >> 2));
+    set_fen("3k1r3/9/9/9/4c4/9/4P4/9/4A4/3AK4 w");
+    EXPECT_EQ(evaluate_shape(), -(threat_central[15 - 7] >> 2) - 20);
+}
+
 TEST(Evaluate, KnightTrappedOnTheEdge) {
     // A red knight in the corner with both legs blocked pays 10.
     set_fen("3k5/9/9/9/9/9/9/9/8R/3K3RN w");
