@@ -1,4 +1,4 @@
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 

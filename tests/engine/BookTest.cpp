@@ -2,7 +2,7 @@
 #include <map>
 
 #include "engine/book.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 

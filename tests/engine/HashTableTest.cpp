@@ -1,5 +1,5 @@
 #include "engine/hashtable.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cinttypes>
 
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 

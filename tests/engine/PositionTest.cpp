@@ -1,7 +1,7 @@
 #include <random>
 
 #include "engine/evaluate.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "board/PositionText.h"
 #include "board/Rules.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 // The engine's generator against the board rules the scenes use: two independent codings of
 // the same rules must agree on the legal moves of every position.

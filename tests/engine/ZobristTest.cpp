@@ -1,5 +1,5 @@
 #include "engine/tables.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace {
 
