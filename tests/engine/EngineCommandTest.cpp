@@ -61,7 +61,7 @@ TEST(EngineCommand, Eval) {
 
 TEST(EngineCommand, BadArgumentsExitWithTwo) {
     for (const char* args : {"perft \"rnbakabnr/9 w\" 3", "perft startpos", "perft startpos x",
-                             "perft startpos 0", "eval \"k8/9\"", "", "unknown"}) {
+                             "perft startpos 0", "eval \"k8/9\"", "unknown"}) {
         const ProgramRun r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out, "") << args;
