@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/engine/CoreFixture.h"
 
 namespace {
@@ -96,6 +98,44 @@ TEST(FenInput, ARefusedMoveListRestoresTheHistory) {
     EXPECT_EQ(_aryhispath[2].key, second.key);
     EXPECT_EQ(get_qiz(enginetest::sq("e2")), CANNON | RED_BIT);
     EXPECT_EQ(get_qiz(enginetest::sq("b2")), CANNON | RED_BIT);
+}
+
+// Damaged text in bulk: whatever the reader accepts must be a position the generator can
+// work on (the sanitizers catch any stray write), and whatever it refuses must leave the
+// previous position in place.
+TEST(FenInput, RandomDamageNeverBreaksThePosition) {
+    const std::string alphabet = "rnbakcpRNBAKCP0123456789/ wb-moves";
+    const std::string base =
+        "r3ka2r/4a4/n3b3n/p3N1pc1/2b6/P7p/4P1P1P/4B2C1/9/R2AKABNR w - - 3 12 moves e6c7 a9a8";
+    std::mt19937 rng(5);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = base;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = rng() % (text.size() + 1);
+            const char c = alphabet[rng() % alphabet.size()];
+            switch (rng() % 3) {
+                case 0:
+                    text.insert(text.begin() + static_cast<long>(at), c);
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = c;
+            }
+        }
+        set_fen(_startfen);
+        if (from_fen(text) == 1) {
+            ++accepted;
+            perft(2);
+            EXPECT_EQ(_mvcc >= 1 && _mvcc <= 1 + MAX_FEN_MOVES, true) << text;
+        } else {
+            EXPECT_EQ(_zobcurrent.key0, 0xE6DB463Eu) << text;
+        }
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
