@@ -42,7 +42,9 @@ board::Parsed<std::unique_ptr<ChessModel>> ChessModel::loadRecord(std::string_vi
     rapidjson::Document json;
     // Iterative parsing keeps the parser's stack on the heap: a main line of N plies nests N
     // objects, and a recursive parse overflows the thread's stack long before memory runs out.
-    json.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    // Parsing a private copy in place saves copying every key and string once more.
+    std::string buffer(text);
+    json.ParseInsitu<rapidjson::kParseIterativeFlag>(buffer.data());
     if (json.HasParseError())
         return Result::fail("not valid JSON (error " + std::to_string(json.GetParseError()) +
                             " at byte " + std::to_string(json.GetErrorOffset()) + ")");
@@ -175,6 +177,7 @@ MoveNode* ChessModel::ParseJsonTree(const Value& object, MoveNode* parent, int k
         int kind;
     };
     using F = NodeMembers;
+    if (kind != 0 && parent == nullptr) return nullptr;  // nothing to link a branch to
     // An explicit work list instead of recursion: nesting depth is bounded only by memory.
     std::vector<Pending> work{{&object, parent, kind}};
     MoveNode* first = nullptr;

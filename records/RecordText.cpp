@@ -32,7 +32,7 @@ std::string describeRecord(const ChessModel& model) {
     const MoveNode* root = model.getRoot();
     headerLine(out, "Plies:  ", std::to_string(root ? root->getChainNum() - 1 : 0));
     if (root != nullptr && !root->getComment().empty())
-        out += "{" + oneLine(root->getComment()) + "}\n";
+        out.append("{").append(oneLine(root->getComment())).append("}\n");
 
     const int startTurn = model.getTurn() == board::kBlack ? 1 : 0;
     bool opening = false;
@@ -42,12 +42,15 @@ std::string describeRecord(const ChessModel& model) {
         if (opening) out += "( ";
         opening = false;
         const bool black = (ply - 1 + startTurn) % 2 == 1;
-        out += std::to_string((ply - 1 + startTurn) / 2 + 1) + (black ? "... " : ". ");
+        out.append(std::to_string((ply - 1 + startTurn) / 2 + 1)).append(black ? "... " : ". ");
         const board::Move m = boardMove(node.getMove());
-        out +=
-            board::onBoard(m) ? board::formatMove(m) : "(" + std::to_string(node.getMove()) + ")";
-        if (!node.getMovestr().empty()) out += "  " + node.getMovestr();
-        if (!node.getComment().empty()) out += "  {" + oneLine(node.getComment()) + "}";
+        if (board::onBoard(m))
+            out.append(board::formatMove(m));
+        else
+            out.append("(").append(std::to_string(node.getMove())).append(")");
+        if (!node.getMovestr().empty()) out.append("  ").append(node.getMovestr());
+        if (!node.getComment().empty())
+            out.append("  {").append(oneLine(node.getComment())).append("}");
         out += '\n';
         return true;
     };
