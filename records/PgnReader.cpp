@@ -55,22 +55,48 @@ bool isSeparator(char32_t c) {
            c == U'}' || c == U'(' || c == U')' || c == U'（' || c == U'）' || c == U';';
 }
 
-// Drops a leading move number ("12.", "12...", "12…") and trailing annotation marks.
-std::string_view bareMove(std::string_view word) {
-    std::size_t i = 0;
-    while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) ++i;
-    if (i > 0 && i < word.size() && (word[i] == '.' || word.substr(i, 3) == "…")) {
-        while (i < word.size() && (word[i] == '.' || word.substr(i, 3) == "…"))
-            i += word[i] == '.' ? 1 : 3;
-        word.remove_prefix(i);
-    } else if (i > 0 && i == word.size()) {
-        return {};
+bool isNumberMark(char32_t c) {
+    c = narrowed(c);
+    return c == U'.' || c == U'…' || c == U'、';
+}
+
+// Skips code points while they satisfy the test; answers whether any was skipped.
+template <class Test>
+bool skipWhile(std::string_view word, std::size_t& pos, Test test) {
+    const std::size_t start = pos;
+    while (pos < word.size()) {
+        std::size_t next = pos;
+        if (!test(nextCodePoint(word, next))) break;
+        pos = next;
     }
+    return pos != start;
+}
+
+// Drops a leading move number ("12.", "12...", "１２．", "…") and trailing annotation marks;
+// empty when nothing of a move is left.
+std::string_view bareMove(std::string_view word) {
+    std::size_t pos = 0;
+    const bool number = skipWhile(word, pos, [](char32_t c) {
+        c = narrowed(c);
+        return c >= U'0' && c <= U'9';
+    });
+    const bool marks = skipWhile(word, pos, isNumberMark);
+    if (number && !marks && pos == word.size()) return {};
+    // Digits without a mark begin a WXF move such as "15=6".
+    if (marks) word.remove_prefix(pos);
     while (!word.empty() && (word.back() == '!' || word.back() == '?' || word.back() == '#'))
         word.remove_suffix(1);
     // A check mark; WXF moves end in a digit, so a trailing '+' is never part of them.
     while (!word.empty() && word.back() == '+') word.remove_suffix(1);
     return word;
+}
+
+// Results as Chinese files sometimes write them after the moves.
+std::string chineseResult(std::string_view word) {
+    if (word == "红胜" || word == "紅勝" || word == "黑负" || word == "黑負") return "1-0";
+    if (word == "黑胜" || word == "黑勝" || word == "红负" || word == "紅負") return "0-1";
+    if (word == "和棋" || word == "和局" || word == "和") return "1/2-1/2";
+    return {};
 }
 
 std::vector<Token> tokenize(std::string_view text) {
@@ -105,9 +131,9 @@ std::vector<Token> tokenize(std::string_view text) {
             pos = end;
             if (isResult(word)) {
                 tokens.push_back({TokenKind::Result, std::string(word)});
-            } else if (const std::string_view move = bareMove(word);
-                       !move.empty() && move.find_first_not_of('.') != std::string_view::npos &&
-                       move != "…") {
+            } else if (std::string result = chineseResult(word); !result.empty()) {
+                tokens.push_back({TokenKind::Result, std::move(result)});
+            } else if (const std::string_view move = bareMove(word); !move.empty()) {
                 tokens.push_back({TokenKind::Move, std::string(move)});
             }
         }

@@ -88,6 +88,13 @@ TEST(PgnReader, MixesNotationsMoveByMove) {
     EXPECT_EQ(iccsLine(*model), (std::vector<std::string>{"h2e2", "h9g7", "h0g2", "c9e7", "i0h0"}));
 }
 
+TEST(PgnReader, ReadsMoveNumbersAndResultsAsChineseFilesWriteThem) {
+    const auto model = readOne("１．炮二平五　马８进７　２、马二进三 …车９平８ 3.车一平二! 红胜\n");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(iccsLine(*model), (std::vector<std::string>{"h2e2", "h9g7", "h0g2", "i9h9", "i0h0"}));
+    EXPECT_EQ(model->getResult(), 1);
+}
+
 TEST(PgnReader, NamesThePlyThatStopsAGame) {
     const struct {
         const char* pgn;
