@@ -35,6 +35,9 @@ class RecordBuilder {
     // False when no variation is open.
     bool endVariation();
 
+    // Variations open around the current line.
+    int nesting() const { return static_cast<int>(open_.size()); }
+
     const board::BoardGrid& grid() const { return line_.here.grid; }
     int turn() const { return line_.here.turn; }
     MoveNode* current() const { return line_.here.node; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecordTreeCompare.h"
 #include "board/PositionText.h"
 #include "records/LineWalk.h"
@@ -95,9 +97,27 @@ TEST(PgnReader, ReadsMoveNumbersAndResultsAsChineseFilesWriteThem) {
     EXPECT_EQ(model->getResult(), 1);
 }
 
+// Each variation replaces the move before it and opens the next one: 1. h2e2 (1. h2d2 (1. ...
+std::string nestedVariations(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += i % 2 == 0 ? "1. h2e2 ( " : "1. h2d2 ( ";
+    text += "1. h2f2";
+    text.append(static_cast<std::size_t>(depth), ')');
+    return text;
+}
+
+TEST(PgnReader, ReadsNestedVariations) {
+    const auto model = readOne(nestedVariations(50));
+    ASSERT_NE(model, nullptr);
+    int alternatives = 0;
+    for (const MoveNode* n = model->getRoot()->getChild_first(); n != nullptr; n = n->getBrother())
+        ++alternatives;
+    EXPECT_EQ(alternatives, 51);
+}
+
 TEST(PgnReader, NamesThePlyThatStopsAGame) {
     const struct {
-        const char* pgn;
+        std::string pgn;
         const char* error;
     } cases[] = {
         {"1. 炮二平五 马８进７ 2. 炮五进五 *", "ply 3"},           // no screen to capture over
@@ -106,6 +126,7 @@ TEST(PgnReader, NamesThePlyThatStopsAGame) {
         {"( 1. 炮二平五 ) *", "opens before any move"},
         {"1. 炮二平五 ) *", "closes no variation"},
         {"[FEN \"9/9/9/9/9/9/9/9/9/9 w\"]\n1. h2e2", "FEN"},
+        {nestedVariations(10'001), "nest more than 10000"},
     };
     for (const auto& c : cases) {
         const auto games = splitPgn(c.pgn);
@@ -206,6 +227,27 @@ TEST(RecordText, ShowsMovesWithVariationsIndented) {
                         "  1... h9g7  马８进７\n"),
               std::string::npos)
         << text;
+}
+
+TEST(RecordText, WalksVariationsNestedVeryDeepWithoutRecursion) {
+    // Each alternative's continuation holds an alternative again: variations inside variations.
+    ChessModel model;
+    MoveNode* root = model.newNode();
+    model.setRoot(root);
+    MoveNode* at = root;
+    constexpr int kNesting = 100'000;
+    for (int i = 0; i < kNesting; ++i) {
+        MoveNode* main = model.newNode();
+        MoveNode* alternative = model.newNode();
+        at->setChild_first(main);
+        main->setParent(at);
+        main->setBrother(alternative);
+        alternative->setParent(main);
+        at = alternative;
+    }
+    const std::string text = describeRecord(model);
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '(')), kNesting);
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), ')')), kNesting);
 }
 
 }  // namespace
