@@ -34,15 +34,20 @@ class RecordTool : public ::testing::Test {
 
     // Runs the tool with its output and errors in files; answers its exit code.
     int run(const std::string& args) {
-        const std::string command = std::string("'") + TAVLON_RECORD_TOOL + "' " + args + " >'" +
-                                    (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() +
-                                    "'";
+        std::string command = "'";
+        command.append(TAVLON_RECORD_TOOL).append("' ").append(args);
+        command.append(" >'").append((dir_ / "out").string());
+        command.append("' 2>'").append((dir_ / "err").string()).append("'");
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string out() const { return slurp(dir_ / "out"); }
     std::string err() const { return slurp(dir_ / "err"); }
-    std::string path(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+    std::string path(const std::string& name) const {
+        std::string quoted = "'";
+        quoted.append((dir_ / name).string()).append("'");
+        return quoted;
+    }
 
     fs::path dir_;
 };
