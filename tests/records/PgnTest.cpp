@@ -8,6 +8,7 @@
 #include "records/PgnReader.h"
 #include "records/PgnWriter.h"
 #include "records/RecordText.h"
+#include "records/TextEncoding.h"
 
 namespace records {
 namespace {
@@ -180,6 +181,20 @@ TEST(PgnReader, DetectsGbkAndBig5) {
         EXPECT_EQ(game.model->getEvent(), c.event);
         EXPECT_EQ(iccsLine(*game.model), (std::vector<std::string>{"h2e2", "h9g7"}));
     }
+}
+
+TEST(TextEncoding, ConvertsBothWaysAndNamesWhatItCannotHold) {
+    const auto big5 = fromUtf8("[Event \"測試\"] 馬８進７", Encoding::Big5);
+    ASSERT_TRUE(big5) << big5.error();
+    const auto back = toUtf8(big5.value(), Encoding::Big5);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value(), "[Event \"測試\"] 馬８進７");
+    // Simplified 马 has no Big5 code; the error says where the text stopped.
+    const auto simplified = fromUtf8("ab马", Encoding::Big5);
+    ASSERT_FALSE(simplified);
+    EXPECT_NE(simplified.error().find("byte 2"), std::string::npos) << simplified.error();
+    EXPECT_FALSE(toUtf8("\xFF\xFE", Encoding::Utf8));
+    EXPECT_FALSE(convertPgn("\xFF\xFF\xFF"));
 }
 
 TEST(PgnWriter, RoundTripsInEveryNotation) {

@@ -85,6 +85,24 @@ TEST_F(RecordTool, PgnWrittenFromARecordConvertsBackToTheSameRecord) {
     }
 }
 
+TEST_F(RecordTool, WritesPgnForGbkAndBig5Readers) {
+    spit(dir_ / "games.pgn", kThreeGames);
+    ASSERT_EQ(run("from-pgn " + path("games.pgn") + " -o " + path("json")), 1);
+    for (const char* encoding : {"gbk", "big5"}) {
+        ASSERT_EQ(run("to-pgn " + path("json/game-0001.json") + " --encoding " + encoding + " -o " +
+                      path("legacy.pgn")),
+                  0)
+            << err();
+        const std::string bytes = slurp(dir_ / "legacy.pgn");
+        EXPECT_EQ(bytes.find("炮二平五"), std::string::npos) << encoding << ": not UTF-8 any more";
+        ASSERT_EQ(run("from-pgn " + path("legacy.pgn")), 0) << err();
+        EXPECT_NE(err().find(std::string(encoding) == "gbk" ? "(GBK)" : "(Big5)"),
+                  std::string::npos)
+            << err();
+        EXPECT_EQ(out(), slurp(dir_ / "json" / "game-0001.json")) << encoding;
+    }
+}
+
 TEST_F(RecordTool, WritesJsonLinesAndReadsThemBack) {
     spit(dir_ / "games.pgn", kThreeGames);
     EXPECT_EQ(run("from-pgn " + path("games.pgn") + " -o " + path("all.jsonl")), 1);
@@ -109,6 +127,7 @@ TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
         {"convert x", 2, "usage"},
         {"show", 2, "no input file"},
         {"to-pgn x.json --notation klingon", 2, "--notation"},
+        {"to-pgn x.json --encoding ebcdic", 2, "--encoding"},
         {"show " + path("missing.json"), 1, "missing.json"},
         {"show " + path("broken.json"), 1, "not valid JSON"},
     };
