@@ -214,6 +214,21 @@ TEST(PgnWriter, RoundTripsInEveryNotation) {
     }
 }
 
+TEST(PgnWriter, NumbersAGameThatStartsWithBlack) {
+    const auto original = readOne(
+        "[FEN \"4k4/9/9/9/9/9/9/9/R8/3K5 b\"]\n\n1... 将５进１ (1... 将５平６) 2. 车九平五 "
+        "将５平６ *\n");
+    ASSERT_NE(original, nullptr);
+    const auto pgn = writePgn(*original);
+    ASSERT_TRUE(pgn) << pgn.error();
+    EXPECT_NE(pgn.value().find("1... 将５进１ ( 1... 将５平６)\n2. 车九平五 将５平６ *"),
+              std::string::npos)
+        << pgn.value();
+    const auto reread = readOne(pgn.value());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(pictureOf(*reread), pictureOf(*original));
+}
+
 TEST(PgnWriter, RefusesARecordWithAnIllegalMove) {
     const auto model = ChessModel::initChessModel(
         R"({"turn":1,"map":[[8,9,10,11,12,11,10,9,8],[0,0,0,0,0,0,0,0,0],[0,13,0,0,0,0,0,13,0],)"
