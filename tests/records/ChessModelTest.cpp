@@ -70,7 +70,11 @@ TEST(ChessModel, TurnCountsFromOne) {
     const struct {
         const char* json;
         int turn;
-    } cases[] = {{R"({"turn":1})", 0}, {R"({"turn":2})", 1}, {R"({})", 0}, {R"({"turn":"2"})", 0}};
+    } cases[] = {{R"({"turn":1})", 0},
+                 {R"({"turn":2})", 1},
+                 {R"({})", 0},
+                 {R"({"turn":"2"})", 0},
+                 {R"({"turn":-2147483648})", 0}};
     for (const auto& c : cases) {
         const auto model = ChessModel::initChessModel(c.json);
         ASSERT_NE(model, nullptr) << c.json;

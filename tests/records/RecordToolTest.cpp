@@ -118,6 +118,7 @@ TEST_F(RecordTool, WritesJsonLinesAndReadsThemBack) {
 
 TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
     spit(dir_ / "broken.json", "{\"root\":");
+    spit(dir_ / "empty.json", "\n");
     const struct {
         std::string args;
         int code;
@@ -130,6 +131,7 @@ TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
         {"to-pgn x.json --encoding ebcdic", 2, "--encoding"},
         {"show " + path("missing.json"), 1, "missing.json"},
         {"show " + path("broken.json"), 1, "not valid JSON"},
+        {"to-pgn " + path("empty.json"), 1, "no record"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.code) << c.args;

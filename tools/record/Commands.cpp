@@ -79,6 +79,10 @@ std::vector<std::unique_ptr<records::ChessModel>> loadRecords(const std::string&
         }
         models.push_back(std::move(model.value()));
     }
+    if (models.empty() && ok) {
+        std::cerr << path << ": no record in the file\n";
+        ok = false;
+    }
     return models;
 }
 
