@@ -1,0 +1,36 @@
+#include "platform/core/Layers.h"
+
+#include "platform/core/Renderer.h"
+
+namespace platform {
+
+std::unique_ptr<LayerColor> LayerColor::create(Color4B color, Size size) {
+    auto layer = std::make_unique<LayerColor>();
+    layer->setColor({color.r, color.g, color.b});
+    layer->setOpacity(color.a);
+    layer->setContentSize(size);
+    return layer;
+}
+
+void LayerColor::draw(Renderer& renderer, const Affine& world, Color4B tint) {
+    renderer.fillRect(world, {{0, 0}, contentSize()}, tint);
+}
+
+std::unique_ptr<LayerMultiplex> LayerMultiplex::create(std::vector<std::unique_ptr<Node>> layers) {
+    auto multiplex = std::make_unique<LayerMultiplex>();
+    for (auto& layer : layers) {
+        if (Node* added = multiplex->addChild(std::move(layer))) {
+            multiplex->layers_.push_back(added);
+        }
+    }
+    multiplex->switchTo(0);
+    return multiplex;
+}
+
+void LayerMultiplex::switchTo(std::size_t index) {
+    if (index >= layers_.size()) return;
+    enabled_ = index;
+    for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i]->setVisible(i == index);
+}
+
+}  // namespace platform
