@@ -85,9 +85,13 @@ void Button::fitImages() {
     if (title_) title_->setPosition(size.width / 2, size.height / 2);
 }
 
-void Button::onHighlightChanged(bool) { updateLook(); }
+void Button::onHighlightChanged(bool) {
+    updateLook();
+}
 
-void Button::onEnabledChanged(bool) { updateLook(); }
+void Button::onEnabledChanged(bool) {
+    updateLook();
+}
 
 void Button::updateLook() {
     const bool down = isHighlighted() && isEnabled();

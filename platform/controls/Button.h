@@ -9,7 +9,7 @@ namespace platform {
 // A rectangle that reacts to touches. As a container (touch off by default) it gives rows and
 // panels a size and an optional solid background; scenes put pictures and labels in it.
 class Layout : public Widget {
-public:
+  public:
     Layout() { setTouchEnabled(false); }
     static std::unique_ptr<Layout> create(Size size = {});
 
@@ -17,10 +17,10 @@ public:
     void setBackGroundColor(Color3B color) { backgroundColor_ = color; }
     void setBackGroundColorOpacity(std::uint8_t opacity) { backgroundOpacity_ = opacity; }
 
-protected:
+  protected:
     void draw(Renderer& renderer, const Affine& world, Color4B tint) override;
 
-private:
+  private:
     BackgroundType backgroundType_ = BackgroundType::None;
     Color3B backgroundColor_{255, 255, 255};
     std::uint8_t backgroundOpacity_ = 255;
@@ -30,7 +30,7 @@ private:
 // to the button's size when nine-slice scaling is on), an optional title node on top, and
 // click events. A button without pictures is an invisible touch area, as list rows use.
 class Button : public Widget {
-public:
+  public:
     Button();
     static std::unique_ptr<Button> create(std::unique_ptr<Node> normal = nullptr,
                                           std::unique_ptr<Node> pressed = nullptr,
@@ -45,11 +45,11 @@ public:
     // Without a pressed picture the button shrinks by this fraction while pressed.
     void setZoomScale(float zoom) { zoom_ = zoom; }
 
-protected:
+  protected:
     void onHighlightChanged(bool highlighted) override;
     void onEnabledChanged(bool enabled) override;
 
-private:
+  private:
     StateImage adopt(std::unique_ptr<Node> image);
     void fitImages();
     void updateLook();

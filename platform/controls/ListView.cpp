@@ -13,7 +13,9 @@ Size scaledSize(const Node& node) {
 
 }  // namespace
 
-ListView::ListView() { setDirection(ScrollDirection::Vertical); }
+ListView::ListView() {
+    setDirection(ScrollDirection::Vertical);
+}
 
 Node* ListView::pushBackCustomItem(std::unique_ptr<Node> item) {
     return insertCustomItem(std::move(item), items_.size());
@@ -135,8 +137,7 @@ long ListView::itemIndexOf(const Node& descendant) const {
     return node ? getIndex(node) : -1;
 }
 
-void ListView::onContentTouch(TouchPhase phase, const Touch& touch, Node& claimant,
-                              bool dragged) {
+void ListView::onContentTouch(TouchPhase phase, const Touch& touch, Node& claimant, bool dragged) {
     const long index = itemIndexOf(claimant);
     if (index < 0) return;
     const auto notify = [this](ListViewEvent event) {

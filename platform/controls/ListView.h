@@ -20,7 +20,7 @@ enum class ListGravity { Left, CenterHorizontal, Right };
 // item without one (a decoration row) cannot be selected. A drag that starts on an item
 // scrolls the list and never selects.
 class ListView : public ScrollView {
-public:
+  public:
     using SelectionListener = std::function<void(ListView&, ListViewEvent)>;
 
     ListView();
@@ -59,12 +59,12 @@ public:
     // Lays the items out now (also done before every frame and every query).
     void refreshView();
 
-protected:
+  protected:
     void prepareLayout() override;
     void onContentTouch(TouchPhase phase, const Touch& touch, Node& claimant,
                         bool dragged) override;
 
-private:
+  private:
     long itemIndexOf(const Node& descendant) const;
     Vec2 offsetForItem(std::size_t index, Vec2 viewAnchor, Vec2 itemAnchor);
 

@@ -12,7 +12,7 @@ namespace platform {
 // finger on an item activates it. A touch that starts on no item, or on a disabled one, is
 // left to whatever lies below. The menu swallows the touches it takes unless told otherwise.
 class Menu : public Node {
-public:
+  public:
     Menu();
     static std::unique_ptr<Menu> create() { return std::make_unique<Menu>(); }
 
@@ -27,7 +27,7 @@ public:
     void setSwallowTouches(bool swallow);
     MenuItem* pressedItem() const { return livePressed(); }
 
-private:
+  private:
     MenuItem* itemAt(Vec2 world) const;
     bool began(const Touch& touch);
     void moved(const Touch& touch);

@@ -12,7 +12,7 @@ namespace platform {
 // A button of a menu: the menu tracks the finger, the item shows its pressed state and runs
 // its callback when the finger is lifted on it. Scenes tell their buttons apart by the tag.
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(MenuItem&)>;
 
     void setCallback(Callback callback) { callback_ = std::move(callback); }
@@ -25,10 +25,10 @@ public:
     virtual void unselected();
     virtual void activate();
 
-protected:
+  protected:
     virtual void updateLook() {}
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
@@ -37,7 +37,7 @@ private:
 // An item drawn by up to three pictures (any nodes, usually sprites). Without a pressed
 // picture the normal one darkens while pressed; without a disabled picture it greys out.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static std::unique_ptr<MenuItemSprite> create(std::unique_ptr<Node> normal,
                                                   std::unique_ptr<Node> selected = nullptr,
                                                   std::unique_ptr<Node> disabled = nullptr,
@@ -48,10 +48,10 @@ public:
     // Replaces the normal picture (scenes switch pictures, as a tick box does).
     void setNormalImage(std::unique_ptr<Node> image);
 
-protected:
+  protected:
     void updateLook() override;
 
-private:
+  private:
     StateImage adopt(std::unique_ptr<Node> image);
 
     StateImage normal_;
@@ -61,17 +61,17 @@ private:
 
 // An item that is a text label; it swells a little while pressed.
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     static std::unique_ptr<MenuItemLabel> create(std::unique_ptr<Node> label,
                                                  Callback callback = nullptr);
     Node* label() const { return label_; }
     void setDisabledColor(Color3B color) { disabledColor_ = color; }
 
-protected:
+  protected:
     void updateLook() override;
     void draw(Renderer& renderer, const Affine& world, Color4B tint) override;
 
-private:
+  private:
     void fitToLabel();
 
     Node* label_ = nullptr;
@@ -81,7 +81,7 @@ private:
 
 // An item that steps through its sub-items on every tap (on/off switches) and then calls back.
 class MenuItemToggle : public MenuItem {
-public:
+  public:
     static std::unique_ptr<MenuItemToggle> create(std::vector<std::unique_ptr<MenuItem>> items,
                                                   Callback callback = nullptr);
     std::size_t selectedIndex() const { return index_; }
@@ -93,10 +93,10 @@ public:
     void unselected() override;
     void activate() override;
 
-protected:
+  protected:
     void updateLook() override;
 
-private:
+  private:
     std::vector<MenuItem*> items_;
     std::size_t index_ = 0;
 };

@@ -37,8 +37,10 @@ std::unique_ptr<RadioButton> RadioButton::create(std::unique_ptr<Node> backgroun
 
 void RadioButton::setSelected(bool selected) {
     if (group_ && !groupLife_.expired()) {
-        if (selected) group_->select(this, false);
-        else if (selected_) applySelected(false);
+        if (selected)
+            group_->select(this, false);
+        else if (selected_)
+            applySelected(false);
         return;
     }
     applySelected(selected);

@@ -16,7 +16,7 @@ enum class RadioButtonEvent { Selected, Unselected };
 // tap on a selected one does nothing. Drawn as a background picture with the selected picture
 // over it while selected.
 class RadioButton : public Widget {
-public:
+  public:
     using EventListener = std::function<void(RadioButton&, RadioButtonEvent)>;
 
     RadioButton();
@@ -31,12 +31,12 @@ public:
     // The pictures swell by this fraction while pressed; 0 keeps them still.
     void setZoomScale(float zoom) { zoom_ = zoom; }
 
-protected:
+  protected:
     void onClicked() override;
     void onHighlightChanged(bool highlighted) override;
     void onEnabledChanged(bool enabled) override;
 
-private:
+  private:
     friend class RadioButtonGroup;
     void applySelected(bool selected);
     void report(RadioButtonEvent event);
@@ -53,7 +53,7 @@ private:
 // Keeps at most one of its buttons selected. It is a node so that it lives in the scene with
 // the buttons; buttons that are destroyed simply drop out of it.
 class RadioButtonGroup : public Node {
-public:
+  public:
     using EventListener = std::function<void(RadioButton&, int index)>;
 
     ~RadioButtonGroup() override;
@@ -74,7 +74,7 @@ public:
     void setAllowedNoSelection(bool allowed) { allowNone_ = allowed; }
     bool allowedNoSelection() const { return allowNone_; }
 
-private:
+  private:
     friend class RadioButton;
     struct Entry {
         RadioButton* button;

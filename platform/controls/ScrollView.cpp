@@ -13,16 +13,16 @@ namespace platform {
 
 namespace {
 
-constexpr float kDragThreshold = 8.0f;       // design points before a press becomes a drag
-constexpr double kVelocityWindow = 0.1;      // seconds of finger movement a flick is read from
-constexpr float kGlideDecay = 3.5f;          // per second; a flick travels speed / decay
-constexpr float kOverscrollDecay = 28.0f;    // a glide past the edge stops quickly
-constexpr float kMinFlickSpeed = 60.0f;      // points per second
+constexpr float kDragThreshold = 8.0f;     // design points before a press becomes a drag
+constexpr double kVelocityWindow = 0.1;    // seconds of finger movement a flick is read from
+constexpr float kGlideDecay = 3.5f;        // per second; a flick travels speed / decay
+constexpr float kOverscrollDecay = 28.0f;  // a glide past the edge stops quickly
+constexpr float kMinFlickSpeed = 60.0f;    // points per second
 constexpr float kMaxFlickSpeed = 5000.0f;
 constexpr float kStopSpeed = 12.0f;
 constexpr float kBounceSeconds = 0.3f;
-constexpr float kDragResistance = 0.5f;      // the content follows half the finger past an edge
-constexpr float kMaxOverscroll = 0.4f;       // of the view's size
+constexpr float kDragResistance = 0.5f;  // the content follows half the finger past an edge
+constexpr float kMaxOverscroll = 0.4f;   // of the view's size
 constexpr float kBarWidth = 4.0f;
 constexpr float kBarMargin = 3.0f;
 constexpr float kMinBarLength = 16.0f;
@@ -32,7 +32,9 @@ std::uint8_t mul8(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>((static_cast<int>(a) * b + 127) / 255);
 }
 
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 float easeOut(float t) {
     const float u = 1 - t;
@@ -43,10 +45,10 @@ float easeOut(float t) {
 
 // Drawn after every child of the view: lifts the clip again and draws the scroll bar on top.
 class ScrollView::ClipEnd final : public Node {
-public:
+  public:
     explicit ClipEnd(ScrollView& owner) : owner_(owner) {}
 
-protected:
+  protected:
     void draw(Renderer& renderer, const Affine& world, Color4B) override {
         if (owner_.clipActive_) {
             const SavedClip& s = owner_.saved_;
@@ -57,7 +59,7 @@ protected:
         owner_.drawScrollBar(renderer, world);
     }
 
-private:
+  private:
     ScrollView& owner_;
 };
 
@@ -89,13 +91,17 @@ void ScrollView::setInnerContainerSize(Size size) {
     inner_->setPosition(clampOffset(pos));
 }
 
-Size ScrollView::innerContainerSize() const { return inner_->contentSize(); }
+Size ScrollView::innerContainerSize() const {
+    return inner_->contentSize();
+}
 
 Node* ScrollView::addContent(std::unique_ptr<Node> node, int zOrder, int tag) {
     return inner_->addChild(std::move(node), zOrder, tag);
 }
 
-Vec2 ScrollView::innerContainerPosition() const { return inner_->position(); }
+Vec2 ScrollView::innerContainerPosition() const {
+    return inner_->position();
+}
 
 Vec2 ScrollView::minOffset() const {
     const Size view = contentSize();
@@ -165,13 +171,18 @@ void ScrollView::interceptTouch(TouchPhase phase, const Touch& touch, Node& clai
     onContentTouch(phase, touch, claimant, ending ? wasDragging : dragging_);
 }
 
-void ScrollView::onOwnTouch(TouchPhase phase, const Touch& touch) { track(phase, touch, {}); }
+void ScrollView::onOwnTouch(TouchPhase phase, const Touch& touch) {
+    track(phase, touch, {});
+}
 
 Vec2 ScrollView::axisMask() const {
     switch (direction_) {
-        case ScrollDirection::Vertical: return {0, 1};
-        case ScrollDirection::Horizontal: return {1, 0};
-        case ScrollDirection::Both: return {1, 1};
+        case ScrollDirection::Vertical:
+            return {0, 1};
+        case ScrollDirection::Horizontal:
+            return {1, 0};
+        case ScrollDirection::Both:
+            return {1, 1};
     }
     return {0, 1};
 }
@@ -369,7 +380,8 @@ void ScrollView::draw(Renderer& renderer, const Affine& world, Color4B tint) {
     // Inside another clipping view only the overlap of both may show.
     if (saved_.enabled) {
         SDL_Rect overlap{};
-        if (SDL_IntersectRect(&clip, &current, &overlap) == SDL_FALSE) overlap = {clip.x, clip.y, 0, 0};
+        if (SDL_IntersectRect(&clip, &current, &overlap) == SDL_FALSE)
+            overlap = {clip.x, clip.y, 0, 0};
         clip = overlap;
     }
     // SDL takes an empty rectangle as "no clip"; one pixel off-frame hides everything instead.
@@ -390,18 +402,16 @@ void ScrollView::drawScrollBar(Renderer& renderer, const Affine& world) {
         // 0 while the top is shown, 1 at the bottom.
         const float down = std::clamp(1 + pos.y / (inner.height - view.height), 0.0f, 1.0f);
         const float y = kBarMargin + (1 - down) * (track - len);
-        renderer.fillRect(world,
-                          Rect{{view.width - kBarMargin - kBarWidth, y}, {kBarWidth, len}},
+        renderer.fillRect(world, Rect{{view.width - kBarMargin - kBarWidth, y}, {kBarWidth, len}},
                           Color4B{0, 0, 0, alpha});
     }
     if (inner.width > view.width && direction_ != ScrollDirection::Vertical) {
         const float track = view.width - 2 * kBarMargin;
         const float len = std::max(kMinBarLength, track * view.width / inner.width);
         const float progress = std::clamp(-pos.x / (inner.width - view.width), 0.0f, 1.0f);
-        renderer.fillRect(world,
-                          Rect{{kBarMargin + progress * (track - len), kBarMargin},
-                               {len, kBarWidth}},
-                          Color4B{0, 0, 0, alpha});
+        renderer.fillRect(
+            world, Rect{{kBarMargin + progress * (track - len), kBarMargin}, {len, kBarWidth}},
+            Color4B{0, 0, 0, alpha});
     }
 }
 

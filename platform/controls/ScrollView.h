@@ -11,12 +11,12 @@ namespace platform {
 enum class ScrollDirection { Vertical, Horizontal, Both };
 
 enum class ScrollEvent {
-    ScrollToTop,     // the content's top edge reached the view's top
+    ScrollToTop,  // the content's top edge reached the view's top
     ScrollToBottom,
     ScrollToLeft,
     ScrollToRight,
-    Scrolling,       // the content moved (drag, inertia, bounce or animated scroll)
-    BounceTop,       // an overscroll springs back
+    Scrolling,  // the content moved (drag, inertia, bounce or animated scroll)
+    BounceTop,  // an overscroll springs back
     BounceBottom,
     BounceLeft,
     BounceRight,
@@ -28,7 +28,7 @@ enum class ScrollEvent {
 // lies outside the view is clipped. The container's position is the scroll offset: (0, 0)
 // shows its bottom-left corner, and y = view height - container height shows its top.
 class ScrollView : public Widget {
-public:
+  public:
     using EventListener = std::function<void(ScrollView&, ScrollEvent)>;
 
     ScrollView();
@@ -85,7 +85,7 @@ public:
     void interceptTouch(TouchPhase phase, const Touch& touch, Node& claimant,
                         const std::function<void()>& cancel);
 
-protected:
+  protected:
     void draw(Renderer& renderer, const Affine& world, Color4B tint) override;
     void onOwnTouch(TouchPhase phase, const Touch& touch) override;
     // A touch claimed inside the content: `dragged` tells whether it became a scroll.
@@ -97,7 +97,7 @@ protected:
     Vec2 minOffset() const;  // the lowest allowed container position (top or right shown)
     Vec2 clampOffset(Vec2 offset) const;
 
-private:
+  private:
     class ClipEnd;
     enum class Motion { None, Glide, Bounce, Animate };
 

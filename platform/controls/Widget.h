@@ -17,7 +17,7 @@ enum class BackgroundType { None, Solid };
 // pressed. Touches it claims are also shown to the scroll views around it, which is how a drag
 // that starts on a button still scrolls the list and cancels the press.
 class Widget : public Node {
-public:
+  public:
     using TouchEventListener = std::function<void(Widget&, TouchPhase)>;
     using ClickListener = std::function<void(Widget&)>;
 
@@ -40,7 +40,7 @@ public:
     // Whether a world point is on the widget and inside every clipping scroll view around it.
     bool containsTouchPoint(Vec2 world) const;
 
-protected:
+  protected:
     virtual void onHighlightChanged(bool /*highlighted*/) {}
     virtual void onEnabledChanged(bool /*enabled*/) {}
     // A touch that began on the widget ended on it and was not taken over by a drag.
@@ -48,7 +48,7 @@ protected:
     // Lets a scroll view handle the touches that land on its own background.
     virtual void onOwnTouch(TouchPhase, const Touch&) {}
 
-private:
+  private:
     bool began(const Touch& touch);
     void moved(const Touch& touch);
     void ended(const Touch& touch, bool cancelled);
@@ -79,14 +79,14 @@ namespace platform {
 // A picture inside a control whose colour the control darkens or greys for its state, on top
 // of whatever colour the picture was given.
 class StateImage {
-public:
+  public:
     StateImage() = default;
     explicit StateImage(Node* node) : node_(node), base_(node ? node->color() : Color3B{}) {}
     Node* get() const { return node_; }
     explicit operator bool() const { return node_ != nullptr; }
     void tint(Color3B tint) const;
 
-private:
+  private:
     Node* node_ = nullptr;
     Color3B base_;
 };

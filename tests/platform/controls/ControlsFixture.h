@@ -17,7 +17,7 @@ namespace platform::test {
 // A 320 x 480 scene on SDL's dummy video driver, driven by touches given in design points
 // and by stepped virtual time.
 class ControlsFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         DirectorOptions options;

@@ -8,18 +8,16 @@ namespace platform::test {
 namespace {
 
 class MenuTest : public ControlsFixture {
-protected:
+  protected:
     // Three 80 x 40 buttons in a row at y = 100, tags 2, 3, 4.
     void SetUp() override {
         ControlsFixture::SetUp();
         auto m = Menu::create();
         menu = m.get();
         for (int i = 0; i < 3; ++i) {
-            auto item = MenuItemSprite::create(box({200, 0, 0, 255}, {80, 40}),
-                                               box({0, 200, 0, 255}, {80, 40}), nullptr,
-                                               [this](MenuItem& sender) {
-                                                   pressed.push_back(sender.tag());
-                                               });
+            auto item = MenuItemSprite::create(
+                box({200, 0, 0, 255}, {80, 40}), box({0, 200, 0, 255}, {80, 40}), nullptr,
+                [this](MenuItem& sender) { pressed.push_back(sender.tag()); });
             item->setTag(2 + i);
             item->setPosition(60.0f + 100.0f * static_cast<float>(i), 100);
             items.push_back(menu->addItem(std::move(item)));
@@ -78,7 +76,7 @@ TEST_F(MenuTest, PressFollowsTheFingerAndActsOnRelease) {
     EXPECT_TRUE(first.selectedImage()->isVisible());
     EXPECT_FALSE(first.normalImage()->isVisible());
     EXPECT_TRUE(sameRgb(pixelAt({60, 100}), 0, 200, 0));  // the pressed picture
-    EXPECT_TRUE(pressed.empty());  // nothing happens until the finger lifts
+    EXPECT_TRUE(pressed.empty());                         // nothing happens until the finger lifts
 
     move({60, 200});  // off every item
     EXPECT_FALSE(first.isSelected());
