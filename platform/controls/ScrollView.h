@@ -94,6 +94,7 @@ class ScrollView : public Widget {
     // Lets a list lay out its items before the container is measured.
     virtual void prepareLayout() {}
     void emit(ScrollEvent event);
+    bool isDragging() const { return dragging_; }
     Vec2 minOffset() const;  // the lowest allowed container position (top or right shown)
     Vec2 clampOffset(Vec2 offset) const;
 

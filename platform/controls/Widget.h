@@ -93,6 +93,6 @@ class StateImage {
 
 inline constexpr Color3B kNoTint{255, 255, 255};
 inline constexpr Color3B kPressedTint{200, 200, 200};
-inline constexpr Color3B kDisabledTint{150, 150, 150};
+inline constexpr Color3B kDisabledTint{185, 185, 185};
 
 }  // namespace platform
