@@ -42,6 +42,13 @@ std::unique_ptr<Button> Button::create(std::unique_ptr<Node> normal, std::unique
     return button;
 }
 
+std::unique_ptr<Button> Button::create(Resources& res, std::string_view normal,
+                                       std::string_view pressed, std::string_view disabled,
+                                       PictureSource source) {
+    return create(makePicture(res, normal, source), makePicture(res, pressed, source),
+                  makePicture(res, disabled, source));
+}
+
 StateImage Button::adopt(std::unique_ptr<Node> image) {
     if (!image) return StateImage();
     image->setAnchorPoint({0.5f, 0.5f});

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/controls/Pictures.h"
 #include "platform/controls/Widget.h"
 
 namespace platform {
@@ -35,6 +36,9 @@ class Button : public Widget {
     static std::unique_ptr<Button> create(std::unique_ptr<Node> normal = nullptr,
                                           std::unique_ptr<Node> pressed = nullptr,
                                           std::unique_ptr<Node> disabled = nullptr);
+    static std::unique_ptr<Button> create(Resources& res, std::string_view normal,
+                                          std::string_view pressed, std::string_view disabled,
+                                          PictureSource source);
 
     // With nine-slice scaling on, the content size is set by the caller and the pictures
     // follow it; off, the button takes its normal picture's size.

@@ -29,7 +29,10 @@ MenuItem* Menu::itemAt(Vec2 world) const {
     const std::vector<Node*> items = children();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->hitTest(world)) return item;
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        // A zero-sized item (its picture failed to load) would still contain its own origin.
+        const Size size = item->contentSize();
+        if (size.width > 0 && size.height > 0 && item->hitTest(world)) return item;
     }
     return nullptr;
 }

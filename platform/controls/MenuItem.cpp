@@ -77,6 +77,16 @@ void MenuItemSprite::updateLook() {
     shown->tint(tint);
 }
 
+std::unique_ptr<MenuItemSprite> MenuItemImage::create(Resources& res, std::string_view normal,
+                                                      std::string_view selected,
+                                                      std::string_view disabled,
+                                                      MenuItem::Callback callback,
+                                                      PictureSource source) {
+    return MenuItemSprite::create(makePicture(res, normal, source),
+                                  makePicture(res, selected, source),
+                                  makePicture(res, disabled, source), std::move(callback));
+}
+
 // --- MenuItemLabel ------------------------------------------------------------------------
 
 std::unique_ptr<MenuItemLabel> MenuItemLabel::create(std::unique_ptr<Node> label,

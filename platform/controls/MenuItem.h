@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/controls/Pictures.h"
 #include "platform/controls/Widget.h"
 #include "platform/core/Node.h"
 
@@ -57,6 +58,16 @@ class MenuItemSprite : public MenuItem {
     StateImage normal_;
     StateImage selected_;
     StateImage disabled_;
+};
+
+// A sprite item made from picture names: files or sheet frames. Missing pictures are left
+// out; an item whose normal picture is missing has no size and takes no touches.
+struct MenuItemImage {
+    static std::unique_ptr<MenuItemSprite> create(Resources& res, std::string_view normal,
+                                                  std::string_view selected = {},
+                                                  std::string_view disabled = {},
+                                                  MenuItem::Callback callback = nullptr,
+                                                  PictureSource source = PictureSource::File);
 };
 
 // An item that is a text label; it swells a little while pressed.

@@ -35,6 +35,12 @@ std::unique_ptr<RadioButton> RadioButton::create(std::unique_ptr<Node> backgroun
     return button;
 }
 
+std::unique_ptr<RadioButton> RadioButton::create(Resources& res, std::string_view background,
+                                                 std::string_view selectedMark,
+                                                 PictureSource source) {
+    return create(makePicture(res, background, source), makePicture(res, selectedMark, source));
+}
+
 void RadioButton::setSelected(bool selected) {
     if (group_ && !groupLife_.expired()) {
         if (selected)

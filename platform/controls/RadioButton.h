@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/controls/Pictures.h"
 #include "platform/controls/Widget.h"
 
 namespace platform {
@@ -23,6 +24,8 @@ class RadioButton : public Widget {
     ~RadioButton() override;
     static std::unique_ptr<RadioButton> create(std::unique_ptr<Node> background,
                                                std::unique_ptr<Node> selectedMark);
+    static std::unique_ptr<RadioButton> create(Resources& res, std::string_view background,
+                                               std::string_view selectedMark, PictureSource source);
 
     // Programmatic: no event is reported. Inside a group the others are unselected.
     void setSelected(bool selected);

@@ -30,7 +30,9 @@ void Widget::addClickEventListener(ClickListener listener) {
 }
 
 bool Widget::containsTouchPoint(Vec2 world) const {
-    return hitTest(world) && insideClippingAncestors(*this, world);
+    const Size size = contentSize();
+    return size.width > 0 && size.height > 0 && hitTest(world) &&
+           insideClippingAncestors(*this, world);
 }
 
 void Widget::cancelPress() {

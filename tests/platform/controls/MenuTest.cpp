@@ -1,6 +1,11 @@
 #include "platform/controls/Menu.h"
 
+#include <SDL_image.h>
+
+#include <filesystem>
 #include <vector>
+
+#include "platform/core/Resources.h"
 
 #include "ControlsFixture.h"
 
@@ -141,6 +146,46 @@ TEST_F(MenuTest, ToggleStepsThroughItsStates) {
     EXPECT_EQ(seen, (std::vector<std::size_t>{1, 0, 1}));
     EXPECT_TRUE(t->selectedItem()->isVisible());
     EXPECT_TRUE(sameRgb(pixelAt({160, 300}), 0, 0, 0));
+}
+
+TEST_F(MenuTest, ImageItemsFromFiles) {
+    // Two 30 x 20 pictures written for the test: blue for normal, yellow for pressed.
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("menu-images-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, Uint32 argb) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        IMG_SavePNG(s, (dir / name).c_str());
+        SDL_FreeSurface(s);
+    };
+    write("n.png", 0xFF0000C8);
+    write("s.png", 0xFFC8C800);
+    Resources& res = director->resources();
+    res.addSearchPath(dir.string());
+
+    auto item = MenuItemImage::create(res, "n.png", "s.png", {},
+                                      [this](MenuItem& m) { pressed.push_back(m.tag()); });
+    item->setTag(9);
+    item->setPosition(160, 300);
+    MenuItemSprite* image = menu->addItem(std::move(item));
+    auto missing = MenuItemImage::create(res, "absent.png", {}, {},
+                                         [this](MenuItem& m) { pressed.push_back(m.tag()); });
+    missing->setTag(10);
+    missing->setPosition(160, 200);
+    menu->addItem(std::move(missing));
+    frame();
+
+    EXPECT_EQ(image->contentSize(), (Size{30, 20}));
+    EXPECT_TRUE(sameRgb(pixelAt({160, 300}), 0, 0, 200));
+    down({170, 305});
+    EXPECT_TRUE(sameRgb(pixelAt({160, 300}), 200, 200, 0));
+    up({170, 305});
+    tap({176, 300});  // just outside the 30-point width
+    tap({160, 200});  // the item whose picture is missing
+    EXPECT_EQ(pressed, (std::vector<int>{9}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
