@@ -240,7 +240,12 @@ void Director::updateNodes(float dt) {
 }
 
 void Director::stepFrame(float dt) {
-    if (!animating_ || ended_) return;
+    if (ended_) {
+        Busy busy(*this);
+        teardownScene();
+        return;
+    }
+    if (!animating_) return;
     if (dt < 0) dt = 0;
     Busy busy(*this);
     swapScenes();

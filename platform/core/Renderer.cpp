@@ -68,6 +68,13 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
     static constexpr int kIndices[6] = {0, 1, 2, 1, 3, 2};
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    if (rotated) {
+        // The software renderer turns a rectangle of two triangles back into a blit and loses
+        // the quarter turn on the way; one triangle at a time keeps the texture coordinates.
+        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 3);
+        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices + 3, 3);
+        return;
+    }
     SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
 }
 
