@@ -40,8 +40,12 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
         int flip = SDL_FLIP_NONE;
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y-up content drawn upside down
-        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
         return;
     }
     const float tw = static_cast<float>(texture.pixelWidth());
