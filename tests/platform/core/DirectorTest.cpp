@@ -118,6 +118,23 @@ TEST(DirectorLoop, FrameHooksRunEachFrameAndMayRemoveThemselves) {
     EXPECT_EQ(other, 10);
 }
 
+TEST(DirectorLoop, RunDrivesFramesFromTheClockUntilTheWindowCloses) {
+    auto director = makeDirector();
+    director->runWithScene(Scene::create());
+    int frames = 0;
+    director->addFrameHook([&frames] {
+        if (++frames == 5) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    EXPECT_EQ(director->run(), 0);
+    EXPECT_EQ(frames, 5);
+    EXPECT_GT(director->virtualTime(), 0);
+    EXPECT_EQ(director->runningScene(), nullptr);
+}
+
 TEST(DirectorView, WindowTitleAndFrameSize) {
     auto director = makeDirector(400, 300);
     director->setWindowTitle("Tavlon 象棋");

@@ -218,6 +218,18 @@ TEST_F(Labels, EmptyTextHasALineOfHeightAndNoInk) {
     EXPECT_EQ(inkIn(shot(), {{0, 0}, {320, 480}}), 0);
 }
 
+TEST_F(Labels, AFontWithoutTheGlyphsGivesWayToTheSystemFont) {
+    const std::string latinOnly = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(latinOnly)) GTEST_SKIP() << "needs " << latinOnly;
+    Resources& res = director->resources();
+    const auto system = Label::createWithSystemFont(res, "帥車", "", 20);
+    const auto fallen = Label::createWithTTF(res, "帥車", latinOnly, 20);
+    EXPECT_EQ(fallen->contentSize(), system->contentSize()) << "drawn with the system font";
+    const auto latin = Label::createWithTTF(res, "Tavlon", latinOnly, 20);
+    const auto latinSystem = Label::createWithSystemFont(res, "Tavlon", "", 20);
+    EXPECT_NE(latin->contentSize(), latinSystem->contentSize()) << "covered text keeps its font";
+}
+
 TEST_F(Render, ScreenshotToAnUnwritablePlaceFails) {
     std::string error;
     EXPECT_FALSE(director->saveScreenshot(dir.file("no/such/folder/shot.png"), &error));

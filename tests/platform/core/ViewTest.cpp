@@ -7,6 +7,7 @@ namespace platform {
 namespace {
 
 struct FrameCase {
+    const char* name;
     Size frame;
     float viewScale;     // frame pixels per design point
     Size visible;        // design points on screen
@@ -40,16 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, DesignResolution,
     ::testing::Values(
         // Exactly the design: nothing cropped.
-        FrameCase{{320, 480}, 1, {320, 480}, {0, 0}, 1},
+        FrameCase{"phone_320x480", {320, 480}, 1, {320, 480}, {0, 0}, 1},
         // 4:3 tablet: width decides (2.4), 53.3 design points of height are cropped.
-        FrameCase{{768, 1024}, 2.4f, {320, 426.667f}, {0, 26.667f}, 1024.0f / 480},
-        FrameCase{{1536, 2048}, 4.8f, {320, 426.667f}, {0, 26.667f}, 2048.0f / 480},
+        FrameCase{
+            "tablet_768x1024", {768, 1024}, 2.4f, {320, 426.667f}, {0, 26.667f}, 1024.0f / 480},
+        FrameCase{
+            "tablet_1536x2048", {1536, 2048}, 4.8f, {320, 426.667f}, {0, 26.667f}, 2048.0f / 480},
         // A landscape desktop window: width decides, top and bottom are cropped.
-        FrameCase{{1000, 700}, 3.125f, {320, 224}, {0, 128}, 1024.0f / 480},
+        FrameCase{"desktop_1000x700", {1000, 700}, 3.125f, {320, 224}, {0, 128}, 1024.0f / 480},
         // An odd size narrower than the design's aspect: height decides, the sides go.
-        FrameCase{{333, 517}, 517.0f / 480, {309.168f, 480}, {5.416f, 0}, 1024.0f / 480},
+        FrameCase{
+            "odd_333x517", {333, 517}, 517.0f / 480, {309.168f, 480}, {5.416f, 0}, 1024.0f / 480},
         // A tall phone: height decides.
-        FrameCase{{1080, 2400}, 5, {216, 480}, {52, 0}, 2048.0f / 480}));
+        FrameCase{"tall_1080x2400", {1080, 2400}, 5, {216, 480}, {52, 0}, 2048.0f / 480}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentScaleRule, BoundariesAreStrictlyGreaterThan) {
     struct Case {
