@@ -25,6 +25,13 @@ Texture::~Texture() {
 SDL_Texture* Texture::upload(SDL_Renderer* renderer, const std::shared_ptr<void>& owner) {
     if (texture_ && !owner_.expired()) return texture_;
     if (!surface_) return nullptr;
+    // ARGB8888 is what the software blitter's fast alpha paths read; others go pixel by pixel.
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* converted =
+                SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_ARGB8888, 0)) {
+            surface_.reset(converted);
+        }
+    }
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_.get());
     if (!texture_) {
         logWarning("render", "texture upload failed: ", SDL_GetError());

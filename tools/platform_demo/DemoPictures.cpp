@@ -45,10 +45,11 @@ SDL_Color roundedBox(int x, int y, int size, int kRadius) {
 
 SDL_Color board(int x, int y, int kCell) {
     const int kMargin = kCell / 2;
-    const bool onLine = ((x - kMargin) % kCell == 0 && x >= kMargin && x <= kMargin + 8 * kCell &&
-                         y >= kMargin && y <= kMargin + 9 * kCell) ||
-                        ((y - kMargin) % kCell == 0 && y >= kMargin && y <= kMargin + 9 * kCell &&
-                         x >= kMargin && x <= kMargin + 8 * kCell);
+    const bool onLine =
+        ((x - kMargin) % kCell < 2 && x >= kMargin && x <= kMargin + 8 * kCell + 1 &&
+         y >= kMargin && y <= kMargin + 9 * kCell) ||
+        ((y - kMargin) % kCell < 2 && y >= kMargin && y <= kMargin + 9 * kCell && x >= kMargin &&
+         x <= kMargin + 8 * kCell);
     return onLine ? SDL_Color{90, 50, 20, 255} : SDL_Color{235, 200, 140, 255};
 }
 
