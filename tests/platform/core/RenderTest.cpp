@@ -78,6 +78,29 @@ TEST_F(Render, SheetFramesShowUprightWhetherStoredRotatedOrNot) {
     }
 }
 
+TEST_F(Render, RepeatedScaledDrawsLookTheSameAndKeepTheirTint) {
+    // The software path scales a picture once and reuses it from the second frame on.
+    writePng(dir.file("q.png"), 8, 4, quadrant);
+    auto sprite = Sprite::create(director->resources(), "q.png");
+    ASSERT_TRUE(sprite);
+    sprite->setScale(10);
+    sprite->setPosition(160, 240);
+    Sprite* s = scene->addChild(std::move(sprite));
+    for (int frame = 0; frame < 3; ++frame) {
+        const Surface img = shot();
+        EXPECT_TRUE(near(at(img, 121, 259), kRed)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 198, 259), kGreen)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 121, 221), kBlue)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 198, 221), kWhite)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 118, 240), kBlack)) << "frame " << frame;
+    }
+    s->setColor({255, 0, 0});
+    s->setOpacity(128);
+    const Surface tinted = shot();
+    EXPECT_TRUE(near(at(tinted, 198, 221), {128, 0, 0, 255})) << "white tinted red, half";
+    EXPECT_TRUE(near(at(tinted, 198, 259), kBlack)) << "green tinted red is black";
+}
+
 TEST_F(Render, RotatedAndFlippedSpritesTurnAboutTheirAnchor) {
     writePng(dir.file("q.png"), 8, 4, quadrant);
     auto sprite = Sprite::create(director->resources(), "q.png");
