@@ -86,6 +86,16 @@ std::unique_ptr<Director> Director::create(const DirectorOptions& options, std::
     };
     auto d = std::make_unique<Director>(Key{});
     if (!d->sdl_.ok) return fail(std::string("SDL start-up failed: ") + SDL_GetError());
+    // The attributes only count before the window exists.
+    const GLContextAttributes& gl = options.gl;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gl.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gl.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gl.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gl.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, gl.multisampling > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gl.multisampling);
     Uint32 flags = options.hiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     const int w = std::max(1, options.frameWidth);
@@ -240,7 +250,12 @@ void Director::updateNodes(float dt) {
 }
 
 void Director::stepFrame(float dt) {
-    if (!animating_ || ended_) return;
+    if (ended_) {
+        Busy busy(*this);
+        teardownScene();
+        return;
+    }
+    if (!animating_) return;
     if (dt < 0) dt = 0;
     Busy busy(*this);
     swapScenes();

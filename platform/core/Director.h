@@ -23,6 +23,13 @@ class Node;
 class Renderer;
 class Scene;
 
+// Asked of the GL context when the renderer runs on OpenGL; ignored by the software one.
+struct GLContextAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24, stencil = 8;
+    int multisampling = 0;
+};
+
 struct DirectorOptions {
     std::string title = "Tavlon";
     // The frame (window) size in pixels.
@@ -32,6 +39,7 @@ struct DirectorOptions {
     bool resizable = true;
     // Where relative asset names are looked up, in order.
     std::vector<std::string> resourceRoots;
+    GLContextAttributes gl;
 };
 
 // Owns the window, the renderer, the resources and the running scene, and drives the frame

@@ -14,7 +14,7 @@ namespace platform {
 // The settings store on disk: one small JSON object of text values. Every write replaces the
 // file atomically and durably before setString returns, so a crash or a kill never leaves a
 // half-written or empty store. A file that cannot be read as a store is kept aside (renamed
-// with a ".corrupt" suffix) and the store starts empty, with a logged warning. Thread-safe.
+// to "<file>.corrupt-<unix time>") and the store starts empty, with a logged warning. Thread-safe.
 class FileStore final : public KeyValueStore {
   public:
     explicit FileStore(std::filesystem::path file);

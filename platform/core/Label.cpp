@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
@@ -27,6 +28,42 @@ int ttfAlign(TextAlignment a) {
             return TTF_WRAPPED_ALIGN_RIGHT;
     }
     return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+// The code points of UTF-8 text; a broken sequence yields U+FFFD and moves on one byte.
+std::vector<Uint32> codePoints(std::string_view text) {
+    std::vector<Uint32> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int len = b < 0x80         ? 1
+                        : (b >> 5) == 6  ? 2
+                        : (b >> 4) == 14 ? 3
+                        : (b >> 3) == 30 ? 4
+                                         : 0;
+        if (len == 0 || i + len > text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        Uint32 cp = len == 1 ? b : b & (0x7F >> len);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            ok = ok && (c >> 6) == 2;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? static_cast<std::size_t>(len) : 1;
+    }
+    return out;
+}
+
+bool coversText(TTF_Font* font, std::string_view text) {
+    for (const Uint32 cp : codePoints(text)) {
+        if (cp == '\n' || cp == '\r' || cp == '\t') continue;
+        if (TTF_GlyphIsProvided32(font, cp) == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -85,7 +122,14 @@ void Label::render() {
     ++renderCount_;
     texture_.reset();
     const float scale = res_->contentScaleFactor();
-    TTF_Font* font = res_->font(fontFile_, static_cast<int>(std::lround(fontSize_ * scale)));
+    const int pixels = static_cast<int>(std::lround(fontSize_ * scale));
+    TTF_Font* font = res_->font(fontFile_, pixels);
+    // A shipped font without some of the glyphs (a rare character, an emoji) gives way to the
+    // system font, when that one has them all, rather than showing boxes.
+    if (font && !fontFile_.empty() && !coversText(font, text_)) {
+        TTF_Font* fallback = res_->font("", pixels);
+        if (fallback && fallback != font && coversText(fallback, text_)) font = fallback;
+    }
     hasFont_ = font != nullptr;
     if (!font) {
         setContentSize({maxLineWidth_, 0});

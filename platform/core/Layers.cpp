@@ -20,7 +20,7 @@ std::unique_ptr<LayerMultiplex> LayerMultiplex::create(std::vector<std::unique_p
     auto multiplex = std::make_unique<LayerMultiplex>();
     for (auto& layer : layers) {
         if (Node* added = multiplex->addChild(std::move(layer))) {
-            multiplex->layers_.push_back(added);
+            multiplex->layers_.push_back({added, added->lifetime()});
         }
     }
     multiplex->switchTo(0);
@@ -30,7 +30,14 @@ std::unique_ptr<LayerMultiplex> LayerMultiplex::create(std::vector<std::unique_p
 void LayerMultiplex::switchTo(std::size_t index) {
     if (index >= layers_.size()) return;
     enabled_ = index;
-    for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i]->setVisible(i == index);
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (Node* n = layer(i)) n->setVisible(i == index);
+    }
+}
+
+Node* LayerMultiplex::layer(std::size_t index) const {
+    if (index >= layers_.size() || layers_[index].lifetime.expired()) return nullptr;
+    return layers_[index].node;
 }
 
 }  // namespace platform

@@ -26,12 +26,15 @@ class LayerMultiplex : public Node {
     void switchTo(std::size_t index);
     std::size_t enabledIndex() const { return enabled_; }
     std::size_t layerCount() const { return layers_.size(); }
-    Node* layer(std::size_t index) const {
-        return index < layers_.size() ? layers_[index] : nullptr;
-    }
+    // Null when out of range or when the layer has been removed since.
+    Node* layer(std::size_t index) const;
 
   private:
-    std::vector<Node*> layers_;
+    struct Entry {
+        Node* node;
+        std::weak_ptr<const void> lifetime;
+    };
+    std::vector<Entry> layers_;
     std::size_t enabled_ = 0;
 };
 

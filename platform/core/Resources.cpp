@@ -60,7 +60,15 @@ std::string Resources::fullPath(std::string_view name) const {
     return isFile(p) ? p.string() : std::string();
 }
 
+std::shared_ptr<Texture> Resources::addTexture(std::string name, SurfacePtr pixels) {
+    if (!pixels || name.empty()) return nullptr;
+    auto texture = std::make_shared<Texture>(std::move(pixels));
+    textures_.insert_or_assign(std::move(name), texture);
+    return texture;
+}
+
 std::shared_ptr<Texture> Resources::texture(std::string_view file) {
+    if (const auto made = textures_.find(file); made != textures_.end()) return made->second;
     const std::string path = fullPath(file);
     if (path.empty()) {
         logWarning("resources", "image not found: ", file);

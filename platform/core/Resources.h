@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/SpriteFrame.h"
+#include "platform/core/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -38,6 +39,9 @@ class Resources {
     // The cached texture of an image file, or null (with a logged warning) when it cannot load.
     std::shared_ptr<Texture> texture(std::string_view file);
     std::size_t cachedTextureCount() const { return textures_.size(); }
+    // Registers pixels made by the program under a name that texture() and Sprite::create()
+    // then find like a file. Replaces an earlier texture of that name.
+    std::shared_ptr<Texture> addTexture(std::string name, SurfacePtr pixels);
 
     // Loads a sheet's frames. Loading a sheet again changes nothing. False when it cannot load.
     bool addSpriteSheet(std::string_view plistFile);

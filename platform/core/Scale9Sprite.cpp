@@ -1,6 +1,7 @@
 #include "platform/core/Scale9Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/Renderer.h"
@@ -56,8 +57,12 @@ void Scale9Sprite::draw(Renderer& renderer, const Affine& world, Color4B tint) {
         return total > room && total > 0 ? std::pair{a * room / total, b * room / total}
                                          : std::pair{a, b};
     };
-    const auto [sl, sr] = fit(insets_.left * k, insets_.right * k, src.width);
-    const auto [st, sb] = fit(insets_.top * k, insets_.bottom * k, src.height);
+    // The source keeps at least one pixel of middle to stretch.
+    // Whole source pixels, so neighbouring slices meet without a seam.
+    const auto [sl, sr] = fit(std::round(insets_.left * k), std::round(insets_.right * k),
+                              std::max(0.0f, src.width - 1));
+    const auto [st, sb] = fit(std::round(insets_.top * k), std::round(insets_.bottom * k),
+                              std::max(0.0f, src.height - 1));
     const auto [dl, dr] = fit(sl / k, sr / k, dst.width);
     const auto [dt, db] = fit(st / k, sb / k, dst.height);
     // Source columns/rows in pixels (y from the top); target ones in points (y up).
