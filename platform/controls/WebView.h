@@ -66,7 +66,6 @@ class WebView : public ScrollView {
     LinkOpener opener_;
     Page* page_ = nullptr;
     float laidWidth_ = -1;
-    bool pressOnPage_ = false;
 };
 
 }  // namespace platform

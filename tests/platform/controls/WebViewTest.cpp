@@ -87,6 +87,15 @@ TEST_F(WebViewTest, DrawsTextOnThePageColour) {
 
 TEST_F(WebViewTest, TappingALinkOpensOnlyWebAddresses) {
     ASSERT_EQ(web->pageLayout().links.size(), 3u);
+    // While the finger is on a link a light box shows behind it.
+    const LinkArea& help = web->pageLayout().links[0];
+    const Vec2 halo = web->pageToWorld({help.x - 1, help.y + 2});
+    EXPECT_TRUE(sameRgb(pixelAt(halo), 0xFB, 0xF6, 0xEC));
+    down(linkCentre(0));
+    EXPECT_FALSE(sameRgb(pixelAt(halo), 0xFB, 0xF6, 0xEC));
+    up(linkCentre(0));
+    EXPECT_TRUE(sameRgb(pixelAt(halo), 0xFB, 0xF6, 0xEC));
+    opened.clear();
     tap(linkCentre(0));
     tap(linkCentre(1));  // a script address is never handed on
     tap(linkCentre(2));  // relative: resolved against the base address
