@@ -207,7 +207,8 @@ void Director::release(std::unique_ptr<Node> node) {
 // --- frame loop ---------------------------------------------------------------------------
 
 void Director::setAnimationInterval(double seconds) {
-    if (seconds > 0) interval_ = seconds;
+    // Up to 1000 frames per second; anything faster only burns the CPU.
+    if (seconds > 0) interval_ = std::max(seconds, 1e-3);
 }
 
 void Director::end() {
@@ -256,7 +257,7 @@ void Director::stepFrame(float dt) {
         return;
     }
     if (!animating_) return;
-    if (dt < 0) dt = 0;
+    if (!(dt >= 0)) dt = 0;  // negative or NaN
     Busy busy(*this);
     swapScenes();
     const auto hooks = hooks_;

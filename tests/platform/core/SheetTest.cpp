@@ -63,6 +63,11 @@ TEST(SheetParsing, ReadsTheOtherFrameFormats) {
 
 TEST(SheetParsing, RejectsWhatIsNoSheet) {
     const std::string goodFrame = plistFrame("a.png", "{{0,0},{8,4}}", false);
+    // A sound sheet but for an entity in a frame name.
+    std::string withEntities = plistSheet(plistFrame("&b;", "{{0,0},{8,4}}", false), "t.png");
+    const auto doctype = withEntities.find("<!DOCTYPE");
+    withEntities.replace(doctype, withEntities.find('>', doctype) + 1 - doctype,
+                         "<!DOCTYPE plist [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>");
     struct Case {
         const char* why;
         std::string xml;
@@ -79,6 +84,7 @@ TEST(SheetParsing, RejectsWhatIsNoSheet) {
          "<plist><dict><key>frames</key><dict><key>a</key><string>x</string></dict></dict>"
          "</plist>"},
         {"unknown format", plistSheet(goodFrame, "t.png", 9)},
+        {"entity expansion", withEntities},
     };
     for (const Case& c : cases) {
         std::string error;
