@@ -96,13 +96,19 @@ class Node {
     bool isVisible() const { return visible_; }
     // Visible itself and through every ancestor.
     bool isVisibleInTree() const;
-    // Opacity and colour cascade: a node shows its own value times its parent's shown value.
+    // Opacity and colour cascade: a node shows its own value times the value its parent passes
+    // down, which is the parent's shown value when the parent cascades (the default; a colour
+    // layer does not, its colour is its fill's) and else what the parent was passed itself.
     void setOpacity(std::uint8_t o) { opacity_ = o; }
     std::uint8_t opacity() const { return opacity_; }
     std::uint8_t displayedOpacity() const;
     void setColor(Color3B c) { color_ = c; }
     Color3B color() const { return color_; }
     Color3B displayedColor() const;
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // --- actions ----------------------------------------------------------------------------
     Action* runAction(ActionPtr action);
@@ -197,6 +203,8 @@ class Node {
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
     Color3B color_;
+    bool cascadeOpacity_ = true;
+    bool cascadeColor_ = true;
     bool running_ = false;
 
     std::vector<RunningAction> actions_;

@@ -130,6 +130,20 @@ TEST(NodeAppearance, OpacityAndColourCascadeThroughAncestors) {
     EXPECT_EQ(leaf->opacity(), 255) << "a node's own value stays its own";
 }
 
+TEST(NodeAppearance, ANodeThatDoesNotCascadeKeepsItsValuesToItself) {
+    Node root;
+    root.setOpacity(128);
+    Node* veil = root.addChild(Node::create());
+    veil->setOpacity(28);
+    veil->setColor({166, 166, 166});
+    veil->setCascadeOpacityEnabled(false);
+    veil->setCascadeColorEnabled(false);
+    Node* popup = veil->addChild(Node::create());
+    EXPECT_EQ(popup->displayedOpacity(), 128) << "the root still cascades past the veil";
+    EXPECT_EQ(popup->displayedColor(), (Color3B{255, 255, 255}));
+    EXPECT_EQ(veil->displayedOpacity(), 14);
+}
+
 TEST(NodeAppearance, VisibleInTreeNeedsEveryAncestorVisible) {
     Node root;
     Node* leaf = root.addChild(Node::create())->addChild(Node::create());
