@@ -27,8 +27,17 @@ Node::~Node() {
     }
 }
 
-Node* Node::addChild(std::unique_ptr<Node> child, int zOrder, int tag) {
-    if (!child || child.get() == this || child->parent_) return nullptr;
+bool Node::canAdopt(const Node* child) const {
+    if (!child || child->parent_) return false;
+    // A node cannot hold one of its own ancestors: the tree would own itself.
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) return false;
+    }
+    return true;
+}
+
+Node* Node::addChild(std::unique_ptr<Node>&& child, int zOrder, int tag) {
+    if (!canAdopt(child.get())) return nullptr;
     Node* raw = child.get();
     raw->parent_ = this;
     raw->zOrder_ = zOrder;

@@ -32,12 +32,15 @@ class Node {
     static std::unique_ptr<Node> create() { return std::make_unique<Node>(); }
 
     // --- tree -------------------------------------------------------------------------------
-    // Adds a child and returns it; a null child is ignored and returns null.
-    Node* addChild(std::unique_ptr<Node> child, int zOrder = 0, int tag = kNoTag);
+    // Adds a child and returns it. A child that cannot be added (null, already in a tree, or
+    // an ancestor of this node) is left with the caller and null is returned.
+    Node* addChild(std::unique_ptr<Node>&& child, int zOrder = 0, int tag = kNoTag);
     template <class T>
-    T* addChild(std::unique_ptr<T> child, int zOrder = 0, int tag = kNoTag) {
+    T* addChild(std::unique_ptr<T>&& child, int zOrder = 0, int tag = kNoTag) {
+        if (!canAdopt(child.get())) return nullptr;
         return static_cast<T*>(addChild(std::unique_ptr<Node>(std::move(child)), zOrder, tag));
     }
+    bool canAdopt(const Node* child) const;
     // Takes a child out of the tree and hands it back; its actions and schedules pause.
     std::unique_ptr<Node> detachChild(Node* child);
     // Removes and destroys. Inside a frame or an event the memory is released at the end of it,

@@ -45,6 +45,16 @@ TEST(NodeTree, RejectsNullAndAlreadyParentedChildren) {
     Node other;
     EXPECT_EQ(other.addChild(std::move(detached)), child);
     EXPECT_EQ(child->parent(), &other);
+
+    // A subtree cannot be hung below itself.
+    auto top = Node::create();
+    Node* below = top->addChild(Node::create())->addChild(Node::create());
+    Node* topRaw = top.get();
+    EXPECT_EQ(below->addChild(std::move(top)), nullptr);
+    ASSERT_EQ(top.get(), topRaw) << "a refused child stays with the caller";
+    EXPECT_EQ(topRaw->parent(), nullptr);
+    auto plain = Node::create();
+    EXPECT_EQ(plain->addChild(std::move(top)), topRaw);
 }
 
 TEST(NodeTree, LifetimeExpiresWithTheSubtree) {
