@@ -266,6 +266,26 @@ TEST_F(Labels, AFontWithoutTheGlyphsGivesWayToTheSystemFont) {
     EXPECT_NE(latin->contentSize(), latinSystem->contentSize()) << "covered text keeps its font";
 }
 
+TEST_F(Labels, StatsLineShowsInTheCornerOnlyWhenAskedFor) {
+    auto yellowInCorner = [this] {
+        const Surface s = shot();
+        int yellow = 0;
+        for (int y = 440; y < 480; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Color4B c = pixelAt(s.get(), x, y);
+                if (c.r > 128 && c.g > 128 && c.b < 64) ++yellow;
+            }
+        }
+        return yellow;
+    };
+    EXPECT_EQ(yellowInCorner(), 0);
+    director->setDisplayStats(true);
+    director->advance(1.0);
+    EXPECT_GT(yellowInCorner(), 20);
+    director->setDisplayStats(false);
+    EXPECT_EQ(yellowInCorner(), 0);
+}
+
 TEST_F(Render, ScreenshotToAnUnwritablePlaceFails) {
     std::string error;
     EXPECT_FALSE(director->saveScreenshot(dir.file("no/such/folder/shot.png"), &error));
