@@ -207,6 +207,16 @@ void WebView::relayout() {
     page_->setPosition(0, innerContainerSize().height - layout_.height);
 }
 
+bool WebView::scrollToAnchor(std::string_view name, float seconds) {
+    const auto it = document_.anchors.find(name);
+    if (it == document_.anchors.end() || it->second >= layout_.blockTops.size()) return false;
+    // The page row `top` reaches the view's top edge when the container sits at this offset.
+    const float top = std::max(0.0f, layout_.blockTops[it->second] - style_.paragraphSpacing);
+    const float y = contentSize().height - innerContainerSize().height + top;
+    scrollToPosition({innerContainerPosition().x, y}, seconds);
+    return true;
+}
+
 Vec2 WebView::pageToWorld(Vec2 page) const {
     return page_->convertToWorldSpace({page.x, layout_.height - page.y});
 }
@@ -249,6 +259,12 @@ void WebView::onOwnTouch(TouchPhase phase, const Touch& touch) {
     const Vec2 end = toPage(touch.location);
     // The finger must go down and come up on the same link.
     if (layout_.linkAt(end.x, end.y) != pressed) return;
+    if (pressed->href.size() > 1 && pressed->href[0] == '#') {
+        if (!scrollToAnchor(std::string_view(pressed->href).substr(1))) {
+            logWarning("webview", "no anchor ", pressed->href, " on this page");
+        }
+        return;
+    }
     const std::string url = resolve(pressed->href);
     if (!isOpenableUrl(url)) {
         logWarning("webview", "not opening link: ", pressed->href);
