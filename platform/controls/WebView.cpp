@@ -200,7 +200,8 @@ void WebView::setContentSize(Size size) {
 void WebView::relayout() {
     if (!page_) return;
     laidWidth_ = contentSize().width;
-    layout_ = layoutHtml(document_, laidWidth_, measure_, style_);
+    // Without a width yet there is nothing to wrap to; the size setter lays out again.
+    layout_ = laidWidth_ > 0 ? layoutHtml(document_, laidWidth_, measure_, style_) : HtmlLayout{};
     page_->reset();
     setInnerContainerSize({laidWidth_, layout_.height});
     // A short page sits at the top of the view.
