@@ -24,9 +24,10 @@ struct BuiltRecord {
     int plies = 0;
 };
 
-// The record JSON of one game: header, start grid and the line of moves as nested
-// "child_first" objects. Every move is checked with the board rules; the first illegal or
-// unreadable one refuses the whole game, naming the ply.
+// The record JSON of one game, written by the record tools: header, start grid and the line
+// of moves as nested "child_first" objects with their Chinese move text. Every move is
+// checked with the board rules; the first illegal or unreadable one refuses the whole game,
+// naming the ply.
 board::Parsed<BuiltRecord> buildRecord(const RecordHeader& header, const board::Position& start,
                                        const std::vector<std::string_view>& iccsMoves);
 

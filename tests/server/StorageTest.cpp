@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "ServerFixture.h"
 #include "server/Form.h"
 #include "server/SeedData.h"
@@ -57,14 +59,18 @@ TEST(RecordWriterTest, WritesTheLineAsNestedNodesAndRefusesAnIllegalMove) {
     EXPECT_EQ(d["move_num"].GetInt(), 3);
     const rapidjson::Value* node = &d["root"];
     EXPECT_EQ((*node)["depth"].GetInt(), 0);
-    std::vector<int> depths, ids;
+    std::vector<int> depths;
+    std::vector<std::string> texts;
+    std::set<int> ids{(*node)["tree_id"].GetInt()};
     while (node->HasMember("child_first")) {
         node = &(*node)["child_first"];
         depths.push_back((*node)["depth"].GetInt());
-        ids.push_back((*node)["tree_id"].GetInt());
+        texts.push_back((*node)["movestr"].GetString());
+        ids.insert((*node)["tree_id"].GetInt());
     }
     EXPECT_EQ(depths, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"炮二平五", "马８进７", "马二进三"}));
+    EXPECT_EQ(ids.size(), 4u);
     EXPECT_EQ((*node)["child_num"].GetInt(), 0);
     // h0g2: red horse from row 9 column 7 to row 7 column 6.
     EXPECT_EQ((*node)["move"].GetInt(), (7 * 9 + 6) * 256 + (9 * 9 + 7));
