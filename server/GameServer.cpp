@@ -95,6 +95,7 @@ std::optional<std::string> GameServer::answer(const std::string& path, const std
 
 void GameServer::mount(httplib::Server& http, std::size_t maxBodyBytes, bool logRequests) const {
     http.set_payload_max_length(maxBodyBytes);
+    http.set_tcp_nodelay(true);  // answers are one small write; do not wait for an ACK
     http.Post(R"(/api/[A-Za-z]+)", [this](const httplib::Request& req, httplib::Response& res) {
         const auto body = answer(req.path, req.body, req.get_header_value("Authorization"));
         if (!body) {

@@ -88,7 +88,23 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+namespace {
+
+// Each connection is used by one thread at a time, so SQLite's global locks (allocator
+// statistics, per-connection mutexes) only add contention between request threads.
+void configureOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
 Database::Database(const std::string& path) {
+    configureOnce();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         error_ = db_ ? sqlite3_errmsg(db_) : "cannot open database";
@@ -100,7 +116,7 @@ Database::Database(const std::string& path) {
     // WAL lets readers run beside the writer; NORMAL sync keeps every committed
     // transaction through a killed process (only a power cut can lose the last ones).
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
-        !exec("PRAGMA foreign_keys=ON")) {
+        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=268435456")) {
         error_ = sqlite3_errmsg(db_);
         sqlite3_close(db_);
         db_ = nullptr;

@@ -10,8 +10,8 @@ namespace {
 constexpr std::int64_t kStudyGapSeconds = 15 * 60;
 // Study time is written at most once a minute per user, so reads stay reads.
 constexpr std::int64_t kStudyWriteInterval = 60;
-constexpr std::size_t kTokenBytes = 32;  // 256 bits
-constexpr std::size_t kPoolLimit = 64;
+constexpr std::size_t kTokenBytes = 32;   // 256 bits
+constexpr std::size_t kPoolLimit = 1024;  // one per request thread at most
 
 User readUser(Statement& st, int first) {
     User u;
@@ -131,8 +131,8 @@ std::optional<User> Storage::authenticate(const std::string& token, std::int64_t
     st.bind(sha256Hex(token)).bind(now);
     if (!st.step()) return std::nullopt;
     User user = readUser(st, 0);
-    const std::int64_t lastSeen = st.integer(5);
-    const std::int64_t gap = now - lastSeen;
+    const std::int64_t gap = now - st.integer(5);
+    st.reset();  // end the read before writing, so the write does not wait on a snapshot
     if (gap >= kStudyWriteInterval) {
         const std::int64_t credit = gap <= kStudyGapSeconds ? gap : 0;
         // Best effort: a busy writer must not turn a read request into a failure.

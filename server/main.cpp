@@ -8,6 +8,7 @@
 
 #include "server/Certificate.h"
 #include "server/GameServer.h"
+#include "server/Listen.h"
 #include "server/Log.h"
 #include "server/Options.h"
 #include "server/SeedImport.h"
@@ -44,8 +45,7 @@ struct Listener {
 
 bool bindAndListen(httplib::Server& http, const std::string& host, int port, const char* what,
                    const char* scheme, std::vector<Listener>& listeners) {
-    const int bound =
-        port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+    const int bound = server::bindWide(http, host, port);
     if (bound < 0) {
         logLine(std::string("cannot listen on ") + host + ":" + std::to_string(port));
         return false;
@@ -102,7 +102,7 @@ int serve(const server::Options& o) {
     game.mount(api, o.maxBody, o.logRequests);
     const int threads = o.threads;
     api.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    api.set_keep_alive_max_count(1000);
+    api.set_keep_alive_max_count(100);
     api.set_read_timeout(10);
 
     std::vector<Listener> listeners;
