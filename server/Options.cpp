@@ -32,7 +32,8 @@ bool readInt(std::string_view text, long low, long high, long& out) {
 const char* usage() {
     return "usage: tavlon-server [import] [--db FILE] [--seed DIR] [--data-dir DIR]\n"
            "                     [--host ADDR] [--port N] [--signin-port N|off]\n"
-           "                     [--threads N] [--max-body BYTES] [--limit N] [--log-requests]\n";
+           "                     [--threads N] [--max-body BYTES] [--token-days N]\n"
+           "                     [--limit N] [--log-requests]\n";
 }
 
 board::Parsed<Options> parseOptions(int argc, char** argv) {
@@ -72,6 +73,8 @@ board::Parsed<Options> parseOptions(int argc, char** argv) {
             o.threads = static_cast<int>(n);
         } else if (arg == "--max-body" && readInt(value, 1024, 64L << 20, n)) {
             o.maxBody = static_cast<std::size_t>(n);
+        } else if (arg == "--token-days" && readInt(value, 1, 3650, n)) {
+            o.tokenDays = n;
         } else if (arg == "--limit" && readInt(value, 0, 1L << 30, n)) {
             o.limit = static_cast<std::size_t>(n);
         } else {

@@ -58,7 +58,9 @@ bool bindAndListen(httplib::Server& http, const std::string& host, int port, con
 
 int serve(const server::Options& o) {
     std::string error;
-    auto storage = server::Storage::open(o.db, error);
+    server::TokenPolicy policy;
+    policy.lifetimeSeconds = o.tokenDays * 24 * 3600;
+    auto storage = server::Storage::open(o.db, error, policy);
     if (!storage) {
         logLine(error);
         return 1;
