@@ -163,8 +163,15 @@ void SignInService::mount(httplib::Server& https) const {
             confirms(req.get_param_value("access_token"), req.get_param_value("openid"));
         json(res, ok ? error(0, "ok") : error(kInvalidCredential, "invalid credential"));
     });
+    // Anyone who reaches this endpoint can sign in under any nickname, so it answers only
+    // on this machine, where the desktop host runs.
     const auto authorizeHandler = [this, json](const httplib::Request& req,
                                                httplib::Response& res) {
+        if (req.remote_addr != "127.0.0.1" && req.remote_addr != "::1") {
+            res.status = 403;
+            json(res, error(kInvalidCredential, "authorisation only from this machine"));
+            return;
+        }
         json(res, authorize(req.get_param_value("appid"), req.get_param_value("nickname"),
                             req.get_param_value("headimgurl")));
     };
