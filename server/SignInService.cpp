@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "server/HeadPicture.h"
 #include "server/JsonAnswer.h"
 #include "server/Secrets.h"
 
@@ -172,9 +173,17 @@ void SignInService::mount(httplib::Server& https) const {
             json(res, error(kInvalidCredential, "authorisation only from this machine"));
             return;
         }
-        json(res, authorize(req.get_param_value("appid"), req.get_param_value("nickname"),
-                            req.get_param_value("headimgurl")));
+        std::string picture = req.get_param_value("headimgurl");
+        const std::string nickname = req.get_param_value("nickname");
+        if (picture.empty() && !nickname.empty())  // a face of its own, served below
+            picture = "https://" + req.get_header_value("Host") + "/dev/headimg/" +
+                      openidFor(nickname) + ".png";
+        json(res, authorize(req.get_param_value("appid"), nickname, picture));
     };
+    https.Get(R"(/dev/headimg/(o[0-9a-f]{27})\.png)",
+              [](const httplib::Request& req, httplib::Response& res) {
+                  res.set_content(headPicturePng(req.matches[1]), "image/png");
+              });
     https.Get("/dev/authorize", authorizeHandler);
     https.Post("/dev/authorize", authorizeHandler);
     https.set_error_handler([](const httplib::Request&, httplib::Response& res) {

@@ -134,6 +134,37 @@ TEST_F(SignInTest, UserInfoAnswersOnlyForTheTokensOwnOpenIdWhileItIsValid) {
         42001);
 }
 
+TEST_F(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
+    const auto pictureOf = [this](const std::string& nickname) {
+        const auto c =
+            wechat(std::string("/dev/authorize?appid=") + kAppId + "&nickname=" + nickname);
+        const auto a =
+            wechat(std::string("/sns/oauth2/access_token?appid=") + kAppId + "&secret=" + kSecret +
+                   "&code=" + c["code"].GetString() + "&grant_type=authorization_code");
+        const auto info =
+            wechat(std::string("/sns/userinfo?access_token=") + a["access_token"].GetString() +
+                   "&openid=" + a["openid"].GetString());
+        return std::string(info["headimgurl"].GetString());
+    };
+    const std::string url = pictureOf("henry");
+    const std::string prefix = "https://localhost:" + std::to_string(httpsPort_) + "/dev/headimg/";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+    httplib::SSLClient client("localhost", httpsPort_);
+    client.set_ca_cert_path(cert_.c_str());
+    client.enable_server_certificate_verification(true);
+    const auto png = client.Get(url.substr(url.find("/dev/")).c_str());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    ASSERT_GT(png->body.size(), 24u);
+    EXPECT_EQ(png->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png->body.substr(16, 8), std::string("\0\0\0\x84\0\0\0\x84", 8));  // 132 x 132
+    const auto other = client.Get(pictureOf("iris").substr(url.find("/dev/")).c_str());
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->body, png->body);
+    EXPECT_EQ(client.Get("/dev/headimg/../../etc/passwd")->status, 404);
+}
+
 class LoggedSignInTest : public ServerFixture {
     bool logRequests() const override { return true; }
 };
