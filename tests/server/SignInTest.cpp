@@ -165,6 +165,25 @@ TEST_F(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
     EXPECT_EQ(client.Get("/dev/headimg/../../etc/passwd")->status, 404);
 }
 
+// Sign-ins write; many at once must queue on the database, not fail with a lock error.
+TEST_F(SignInTest, ConcurrentSignInsAndMarksAllSucceed) {
+    constexpr int kThreads = 12;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t, &failures] {
+            for (int round = 0; round < 3; ++round) {
+                const Session s = signInAs("parallel " + std::to_string(t));
+                const auto mark =
+                    call("/api/operMyLabel", "cblIndex=1&cbrIndex=1&uid=" + std::to_string(s.uid),
+                         s.token);
+                if (s.uid == 0 || (statusOf(mark) != 1 && statusOf(mark) != 2)) ++failures;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+}
+
 class LoggedSignInTest : public ServerFixture {
     bool logRequests() const override { return true; }
 };
