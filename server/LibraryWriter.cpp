@@ -34,7 +34,11 @@ bool LibraryWriter::begin() {
 }
 
 bool LibraryWriter::commit() {
-    return tx_ && tx_->commit();
+    return tx_ &&
+           db_.exec(
+               "UPDATE collections SET size = (SELECT COUNT(*) FROM collection_games g "
+               "WHERE g.collection_id = collections.id)") &&
+           tx_->commit();
 }
 
 bool LibraryWriter::category(std::int64_t id, const std::string& name, bool hasFolders) {

@@ -4,7 +4,8 @@ namespace server {
 
 namespace {
 
-// Tokens are kept as SHA-256 digests; records as zlib-compressed record JSON.
+// Tokens are kept as SHA-256 digests; records as zlib-compressed record JSON. A collection's
+// size is counted once by the import, the only writer of the library, instead of per request.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS meta(
   key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -41,6 +42,7 @@ CREATE TABLE IF NOT EXISTS collections(
   folder_id INTEGER NOT NULL DEFAULT 0,
   name TEXT NOT NULL,
   sort_key INTEGER NOT NULL,
+  size INTEGER NOT NULL DEFAULT 0,
   UNIQUE (cbl_type, folder_id, name));
 CREATE INDEX IF NOT EXISTS collections_by_folder ON collections(cbl_type, folder_id, sort_key, id);
 CREATE TABLE IF NOT EXISTS games(
