@@ -1,5 +1,11 @@
 #include "server/Schema.h"
 
+#include <string>
+#include <string_view>
+
+#include <string>
+#include <string_view>
+
 namespace server {
 
 namespace {
@@ -84,10 +90,24 @@ CREATE TABLE IF NOT EXISTS endgame_solved(
   PRIMARY KEY (user_id, level_id)) WITHOUT ROWID;
 )sql";
 
+bool hasColumn(Database& db, const char* table, std::string_view column) {
+    auto st = db.prepare(std::string("PRAGMA table_info(") + table + ")");
+    while (st.step())
+        if (st.text(1) == column) return true;
+    return false;
+}
+
 }  // namespace
 
 bool applySchema(Database& db) {
-    return db.exec(kSchema);
+    if (!db.exec(kSchema)) return false;
+    // Databases made before collections carried their size get the column and the counts.
+    if (!hasColumn(db, "collections", "size"))
+        return db.exec(
+            "ALTER TABLE collections ADD COLUMN size INTEGER NOT NULL DEFAULT 0;"
+            "UPDATE collections SET size = (SELECT COUNT(*) FROM collection_games g "
+            "WHERE g.collection_id = collections.id)");
+    return true;
 }
 
 }  // namespace server
