@@ -1,5 +1,7 @@
 #include "platform/audio/SoundPlayer.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -47,8 +49,7 @@ SoundPlayer::~SoundPlayer() {
 void SoundPlayer::logOnce(bool& flag, const std::string& message) {
     if (!flag) {
         flag = true;
-        // the application category: SDL hides warnings of its own categories by default
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SoundPlayer: %s", message.c_str());
+        logWarning("audio", message);
     }
 }
 

@@ -132,7 +132,7 @@ void drawBoard(Canvas& canvas, const Asset& asset) {
     // river words, upright for red, in the two halves of the river
     const std::vector<std::string> words =
         split(asset.text.empty() ? "楚河|汉界" : asset.text, '|');
-    TextStyle t{kBrushFont, p * 0.62, lineInk, 0.8};
+    TextStyle t{kBrushFont, p * 0.7, lineInk, 0.85};
     const double riverY = (g.y(4) + g.y(5)) / 2;
     const double slots[2][2] = {{1.6, 2.6}, {5.4, 6.4}};
     for (std::size_t half = 0; half < 2 && half < words.size(); ++half) {

@@ -140,18 +140,23 @@ void woodGrain(cairo_t* cr, double x, double y, double w, double h, Rgb base, Rg
     setColor(cr, base);
     cairo_paint(cr);
     Rng rng(seed);
-    const int lines = std::max(8, int(h / 5));
-    for (int i = 0; i < lines; ++i) {
-        const double gy = y + rng.uniform() * h;
-        const double amp = rng.range(2, 10) * (h / 400.0 + 0.5);
-        const double period = rng.range(w / 3, w * 1.5);
-        const double phase = rng.range(0, 2 * M_PI);
+    // One smooth displacement field for all lines, so neighbours run nearly parallel like
+    // real grain instead of crossing.
+    const double scale = std::max(w, h);
+    const double p1 = rng.range(0.6, 1.1) * scale, p2 = rng.range(0.18, 0.3) * scale;
+    const double a1 = scale * 0.018, a2 = scale * 0.004;
+    const double q1 = rng.range(0.002, 0.004), q2 = rng.range(0.01, 0.02);
+    const double spacing = std::max(2.5, h / 260);
+    for (double gy = y - a1 * 2; gy < y + h + a1 * 2; gy += spacing * rng.range(0.6, 1.6)) {
+        const double phase1 = gy * q1, phase2 = gy * q2;
         cairo_move_to(cr, x - 10, gy);
-        for (double gx = x - 10; gx <= x + w + 10; gx += 12) {
-            cairo_line_to(cr, gx, gy + amp * std::sin(phase + 2 * M_PI * (gx - x) / period));
+        for (double gx = x - 10; gx <= x + w + 10; gx += 10) {
+            const double d = a1 * std::sin(2 * M_PI * (gx - x) / p1 + phase1) +
+                             a2 * std::sin(2 * M_PI * (gx - x) / p2 + phase2);
+            cairo_line_to(cr, gx, gy + d);
         }
-        setColor(cr, dark, rng.range(0.04, 0.16) * strength);
-        cairo_set_line_width(cr, rng.range(0.8, 3.5) * std::max(1.0, h / 600.0));
+        setColor(cr, dark, rng.range(0.02, 0.11) * strength);
+        cairo_set_line_width(cr, rng.range(0.6, 2.2) * std::max(1.0, scale / 1200.0));
         cairo_stroke(cr);
     }
     cairo_restore(cr);

@@ -107,6 +107,35 @@ void startPosition(SDL_Surface* dst, SDL_Surface* board, SDL_Surface* numbers, S
     }
 }
 
+// A scene mock-up: pictures placed in design points as the scenes place them, drawn at
+// pxPerPoint pixels per point on a frame of the given size (y grows upwards, like the app).
+class Mock {
+  public:
+    Mock(int w, int h, double pxPerPoint)
+        : shot_(newCanvas(w, h, 0x000000)), px_(pxPerPoint), h_(h) {}
+    // Draws picture (or its part) centred at (x, y) points, scaled like a node of scale s.
+    void put(SDL_Surface* src, const SDL_Rect* part, double x, double y, double s, double ax = 0.5,
+             double ay = 0.5) {
+        if (src == nullptr) {
+            return;
+        }
+        const double wPts = (part ? part->w : src->w) / kContentScale,
+                     hPts = (part ? part->h : src->h) / kContentScale;
+        const double w = wPts * s * px_, h = hPts * s * px_;
+        SDL_Rect at{int(x * px_ - ax * w), int(h_ - (y * px_ + (1 - ay) * h)), int(w), int(h)};
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_BlitScaled(src, part, shot_.get(), &at);
+    }
+    bool save(const std::string& path) { return IMG_SavePNG(shot_.get(), path.c_str()) == 0; }
+
+    static constexpr double kContentScale = 2048.0 / 480.0;
+
+  private:
+    Surface shot_;
+    double px_;
+    int h_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +231,71 @@ int main(int argc, char** argv) {
             }
         }
         if (IMG_SavePNG(shot.get(), (out + "/board.png").c_str()) != 0) {
+            ++failures;
+        }
+    }
+    // The engine game screen as the scene lays it out, at the design size and at the large
+    // resource size, to judge legibility at both ends.
+    const auto frameOf = [&](const std::string& name, SDL_Rect& part) -> SDL_Surface* {
+        for (const auto& [sheet, info] : sheets) {
+            const auto it = info.frames.find(name);
+            if (it != info.frames.end()) {
+                part = {it->second.x, it->second.y, it->second.w, it->second.h};
+                return files[sheet].get();
+            }
+        }
+        return nullptr;
+    };
+    for (const auto& [fw, fh] : {std::pair{320, 480}, std::pair{1536, 2048}}) {
+        const double px = std::max(fw / 320.0, fh / 480.0);  // cover the frame, crop the rest
+        const double vw = fw / px, vh = fh / px, cx = vw / 2, cy = vh / 2;
+        SDL_Surface* bg =
+            files.count("background/bkGame.jpg") ? files["background/bkGame.jpg"].get() : nullptr;
+        if (bg == nullptr || board == nullptr) {
+            break;
+        }
+        const double bwPts = bg->w / Mock::kContentScale, s = vw / bwPts;
+        const double ph = board->h / Mock::kContentScale, pw = board->w / Mock::kContentScale;
+        Mock mock(fw, fh, px);
+        SDL_Rect part{};
+        mock.put(files["background/bigbackground.png"].get(), nullptr, cx, cy, s);
+        mock.put(bg, nullptr, cx, cy, s);
+        mock.put(board, nullptr, cx, cy, s);
+        mock.put(numbers, nullptr, cx, cy, s);
+        const double bw = bwPts;
+        const struct {
+            const char* name;
+            double dx, dy;
+        } buttons[] = {
+            {"btnback.png", -0.4 * bw, 0.66 * ph},   {"btnMarshal.png", -0.36 * bw, -0.62 * ph},
+            {"btnNew.png", -0.18 * bw, -0.62 * ph},  {"btnRetract.png", 0, -0.62 * ph},
+            {"btnSound.png", 0.18 * bw, -0.62 * ph}, {"btnExit.png", 0.36 * bw, -0.62 * ph}};
+        for (const auto& b : buttons) {
+            SDL_Surface* src = frameOf(b.name, part);
+            mock.put(src, &part, cx + b.dx * s, cy + b.dy * s, s);
+        }
+        SDL_Surface* pieces = files.count("res/chess.png") ? files["res/chess.png"].get() : nullptr;
+        static const char* kStart[10] = {"rnbakabnr", ".........", ".c.....c.", "p.p.p.p.p",
+                                         ".........", ".........", "P.P.P.P.P", ".C.....C.",
+                                         ".........", "RNBAKABNR"};
+        const std::string kinds = "rnbakcp";
+        const double W = pw * s, H = ph * s, left = cx - W / 2, bottom = cy - H / 2;
+        for (int r = 0; r < 10 && pieces != nullptr; ++r) {
+            for (int c = 0; c < 9; ++c) {
+                const char p = kStart[r][c];
+                if (p == '.') {
+                    continue;
+                }
+                const bool red = p >= 'A' && p <= 'Z';
+                const int kind = int(kinds.find(char(red ? p - 'A' + 'a' : p)));
+                SDL_Rect cell{kind * 70, red ? 70 : 0, 70, 70};
+                mock.put(pieces, &cell, left + (0.6 + 1.1 * c) * W / 10, bottom + H * (10 - r) / 11,
+                         1.25 * s);
+            }
+        }
+        SDL_Surface* thinking = frameOf("thinking.png", part);
+        mock.put(thinking, &part, cx, cy + 0.8 * ph * s, s);
+        if (!mock.save(out + "/game-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png")) {
             ++failures;
         }
     }

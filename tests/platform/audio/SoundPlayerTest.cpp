@@ -41,19 +41,18 @@ std::string toneWav() {
     return s;
 }
 
-// Counts the warnings the player writes to the SDL log.
+// Collects the warning lines the player writes to the platform log (standard error here).
 struct LogCounter {
-    LogCounter() {
-        SDL_LogGetOutputFunction(&previous, &previousData);
-        SDL_LogSetOutputFunction(&LogCounter::count, this);
+    LogCounter() { ::testing::internal::CaptureStderr(); }
+    std::size_t count() {
+        const std::string out = ::testing::internal::GetCapturedStderr();
+        std::size_t n = 0;
+        for (std::size_t at = out.find("W/audio: "); at != std::string::npos;
+             at = out.find("W/audio: ", at + 1)) {
+            ++n;
+        }
+        return n;
     }
-    ~LogCounter() { SDL_LogSetOutputFunction(previous, previousData); }
-    static void count(void* self, int, SDL_LogPriority, const char* message) {
-        static_cast<LogCounter*>(self)->lines.emplace_back(message);
-    }
-    SDL_LogOutputFunction previous = nullptr;
-    void* previousData = nullptr;
-    std::vector<std::string> lines;
 };
 
 class SoundPlayerTest : public ::testing::Test {
@@ -98,7 +97,7 @@ TEST_F(SoundPlayerTest, MissingOrBrokenFilesAreRefusedAndLoggedOnceEach) {
         EXPECT_FALSE(player.play("raw/broken.wav"));
     }
     EXPECT_EQ(player.loadedCount(), 0u);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.count(), 2u);
     EXPECT_TRUE(player.play("raw/tone.wav")) << "a bad effect does not spoil the others";
 }
 
@@ -114,7 +113,7 @@ TEST_F(SoundPlayerTest, WithoutADeviceEverythingIsSilentAndLoggedOnce) {
             EXPECT_FALSE(player.play("raw/tone.wav"));
         }
         player.stopAll();
-        EXPECT_EQ(log.lines.size(), 1u) << driver;
+        EXPECT_EQ(log.count(), 1u) << driver;
     }
 }
 
