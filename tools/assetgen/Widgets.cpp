@@ -32,11 +32,11 @@ void plate(cairo_t* cr, double w, double h, const PlateLook& look, double radius
     roundedRect(cr, m, m * 1.6, w - 2 * m, h - 2.2 * m, r);
     setColor(cr, palette::night, 0.35);
     cairo_fill(cr);
-    roundedRect(cr, m, m * 0.6, w - 2 * m, h - 2.2 * m, r);
-    verticalGradient(cr, 0, m, w, h - 2 * m, look.top, look.bottom);
-    roundedRect(cr, m, m * 0.6, w - 2 * m, h - 2.2 * m, r);
     cairo_save(cr);
+    roundedRect(cr, m, m * 0.6, w - 2 * m, h - 2.2 * m, r);
     cairo_clip_preserve(cr);
+    verticalGradient(cr, 0, m * 0.6, w, h - 2.2 * m, look.top, look.bottom);
+    roundedRect(cr, m, m * 0.6, w - 2 * m, h - 2.2 * m, r);
     setColor(cr, look.rim, 0.95);
     cairo_set_line_width(cr, std::max(2.0, h * 0.05));
     cairo_stroke(cr);
@@ -326,7 +326,7 @@ void drawPlate(Canvas& c, const Asset& a) {
         setColor(cr, palette::gold);
         icon(cr, a.text == "更多" ? "down" : "back", h * 0.45, h * 0.5, h * 0.36);
         TextStyle t = labelStyle(h, palette::gold);
-        t = fitText(cr, a.text, t, w - h * 0.9, h * 0.6);
+        t = fitText(cr, a.text, t, w - h * 1.1, h * 0.6);
         drawText(cr, a.text, (w + h * 0.7) / 2, h / 2, t);
         return;
     }
@@ -437,14 +437,14 @@ void drawPanel(Canvas& c, const Asset& a) {
     if (look == "list") {
         framedPanel(cr, w, h, hex(0xBAD2BA), palette::brown);
         const std::vector<std::string> heads = split(a.text, '|');
-        TextStyle t{kSansFont, w * 0.07, palette::cream};
+        TextStyle t{kSansFont, w * 0.11, palette::cream};
         t.bold = true;
-        t.outline = w * 0.008;
+        t.outline = w * 0.012;
         t.outlineColor = palette::night;
         // headings above the two lists the viewer lays over this panel
         const double at[2] = {0.03, 0.675};
         for (std::size_t i = 0; i < heads.size() && i < 2 && !heads[i].empty(); ++i) {
-            roundedRect(cr, w * 0.06, h * at[i] - w * 0.05, w * 0.88, w * 0.1, w * 0.03);
+            roundedRect(cr, w * 0.06, h * at[i] - w * 0.075, w * 0.88, w * 0.15, w * 0.04);
             setColor(cr, palette::brown, 0.95);
             cairo_fill(cr);
             drawText(cr, heads[i], w / 2, h * at[i], t);
@@ -633,8 +633,11 @@ void drawBadge(Canvas& c, const Asset& a) {
 }
 
 void navPlate(cairo_t* cr, double w, double h) {
+    cairo_save(cr);
     roundedRect(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, h * 0.2);
+    cairo_clip(cr);
     verticalGradient(cr, 0, 0, w, h, hex(0x5A3B24), hex(0x2E1D10));
+    cairo_restore(cr);
     roundedRect(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, h * 0.2);
     setColor(cr, palette::goldDark, 0.9);
     cairo_set_line_width(cr, h * 0.025);

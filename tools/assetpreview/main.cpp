@@ -126,6 +126,20 @@ class Mock {
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
         SDL_BlitScaled(src, part, shot_.get(), &at);
     }
+    // A label of the given point size and colour centred at (x, y) points.
+    void text(const std::string& fontFile, const std::string& utf8, double x, double y,
+              double points, SDL_Color color) {
+        TTF_Font* font = TTF_OpenFont(fontFile.c_str(), std::max(6, int(points * px_)));
+        if (font == nullptr) {
+            return;
+        }
+        Surface s(TTF_RenderUTF8_Blended(font, utf8.c_str(), color));
+        TTF_CloseFont(font);
+        if (s) {
+            SDL_Rect at{int(x * px_ - s->w / 2.0), int(h_ - y * px_ - s->h / 2.0), s->w, s->h};
+            SDL_BlitSurface(s.get(), nullptr, shot_.get(), &at);
+        }
+    }
     bool save(const std::string& path) { return IMG_SavePNG(shot_.get(), path.c_str()) == 0; }
 
     static constexpr double kContentScale = 2048.0 / 480.0;
@@ -298,6 +312,176 @@ int main(int argc, char** argv) {
         if (!mock.save(out + "/game-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png")) {
             ++failures;
         }
+    }
+    // The login scene with its first-run notice, and the main menu with its exit dialog.
+    for (const auto& [fw, fh] : {std::pair{320, 480}, std::pair{1080, 1920}}) {
+        const double px = std::max(fw / 320.0, fh / 480.0);
+        const double vw = fw / px, vh = fh / px, cx = vw / 2, cy = vh / 2;
+        const std::string fontFile = assets + "/fonts/fzc.ttf";
+        SDL_Rect part{};
+        const auto pts = [](SDL_Surface* surface, const SDL_Rect& r, bool whole, bool width) {
+            return (whole ? (width ? surface->w : surface->h) : (width ? r.w : r.h)) /
+                   Mock::kContentScale;
+        };
+        SDL_Surface* login =
+            files.count("background/bgLogin.jpg") ? files["background/bgLogin.jpg"].get() : nullptr;
+        SDL_Surface* menu = files.count("background/mainMenu.png")
+                                ? files["background/mainMenu.png"].get()
+                                : nullptr;
+        if (login == nullptr || menu == nullptr) {
+            break;
+        }
+        {
+            const double s = vw / pts(login, part, true, true), bgH = pts(login, part, true, false);
+            Mock mock(fw, fh, px);
+            mock.put(files["background/bigbackground.png"].get(), nullptr, cx, cy, s);
+            mock.put(login, nullptr, cx, cy, s);
+            const auto at = [&](const char* name, double x, double y) {
+                SDL_Surface* src = frameOf(name, part);
+                mock.put(src, &part, x, y, s);
+            };
+            at("logoImg.png", cx, cy + bgH * s * 0.25);
+            at("logoFont.png", cx, cy + bgH * s * 0.01);
+            at("loginWX.png", cx, cy - bgH * s * 0.12);
+            SDL_Surface* agree = frameOf("agree_bg.png", part);
+            const double aW = agree ? part.w / Mock::kContentScale : 0, ay = cy - bgH * s * 0.27;
+            at("agree_bg.png", cx, ay);
+            at("agree_yes.png", cx - aW * s * 0.46, ay);
+            at("agree_btna.png", cx + aW * s * 0.09, ay);
+            at("agree_btnb.png", cx + aW * s * 0.38, ay);
+            mock.save(out + "/login-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png");
+            const double L = vw, M = vh;
+            at("popupbg.png", cx, cy);
+            at("popuptext.png", cx, cy);
+            at("popupAgreeYes.png", cx, cy - M * s * 0.16);
+            at("popupAgreeNo.png", cx, cy - M * s * 0.2);
+            at("popupClose.png", cx + L * s * 0.2, cy + M * s * 0.22);
+            at("popupAgreement.png", cx + L * s * 0.035, cy - M * s * 0.12);
+            at("popupPolicy.png", cx - L * s * 0.07, cy - M * s * 0.12);
+            mock.save(out + "/notice-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png");
+        }
+        {
+            const double s = vw / pts(menu, part, true, true), bgH = pts(menu, part, true, false);
+            Mock mock(fw, fh, px);
+            mock.put(files["background/bigbackground.png"].get(), nullptr, cx, cy, s);
+            mock.put(menu, nullptr, cx, cy, s);
+            SDL_Surface* title = frameOf("mainTitle.png", part);
+            mock.put(title, &part, cx, cy + bgH * 0.28 * s, s);
+            const std::pair<const char*, double> buttons[] = {{"中国象棋棋谱", 0.12},
+                                                              {"AI辅助学习", -0.02},
+                                                              {"残局过关", -0.16},
+                                                              {"退出应用", -0.30}};
+            for (const auto& [caption, f] : buttons) {
+                SDL_Surface* b = frameOf("menuBtnBg.png", part);
+                mock.put(b, &part, cx, cy + s * bgH * f, s);
+                mock.text(fontFile, caption, cx, cy + s * bgH * f, 11 * s,
+                          SDL_Color{255, 243, 91, 255});
+            }
+            mock.save(out + "/menu-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png");
+            SDL_Surface* dlg = frameOf("dlgBg.png", part);
+            const double dW = part.w / Mock::kContentScale, dH = part.h / Mock::kContentScale;
+            mock.put(dlg, &part, cx, cy, s);
+            SDL_Surface* ttl = frameOf("dlgTtl0.png", part);
+            mock.put(ttl, &part, cx, cy + dH * s * 0.15, s);
+            const std::pair<const char*, double> choices[] = {{"btnBgGreen.png", -0.2},
+                                                              {"btnBgBrown.png", 0.2}};
+            for (const auto& [name, f] : choices) {
+                SDL_Surface* b = frameOf(name, part);
+                mock.put(b, &part, cx + dW * s * f, cy - dH * s * 0.2, s);
+                mock.text(fontFile, f < 0 ? "退出" : "取消", cx + dW * s * f, cy - dH * s * 0.2,
+                          8 * s, SDL_Color{255, 212, 132, 255});
+            }
+            mock.save(out + "/menu-exit-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png");
+        }
+    }
+    // The record viewer at the start position with its move list panel open.
+    for (const auto& [fw, fh] : {std::pair{320, 480}, std::pair{1080, 1920}}) {
+        const double px = std::max(fw / 320.0, fh / 480.0);
+        const double vw = fw / px, vh = fh / px, cx = vw / 2, cy = vh / 2;
+        SDL_Rect part{};
+        const auto sizeOf = [&](const char* name) {
+            SDL_Surface* src = frameOf(name, part);
+            if (src == nullptr && files.count(name)) {
+                return std::pair{files[name]->w / Mock::kContentScale,
+                                 files[name]->h / Mock::kContentScale};
+            }
+            return std::pair{part.w / Mock::kContentScale, part.h / Mock::kContentScale};
+        };
+        if (!files.count("background/bgBlack.png") || !files.count("background/bgBoard.jpg") ||
+            board == nullptr) {
+            break;
+        }
+        const double s = vw / (files["background/mainMenu.png"]->w / Mock::kContentScale);
+        const auto [bgW, bgH] = sizeOf("background/bgBlack.png");
+        const auto [topW, topH] = sizeOf("topBg.png");
+        const auto [boardBgW, boardBgH] = sizeOf("background/bgBoard.jpg");
+        const auto [navW, navH] = sizeOf("gameNavBg.png");
+        const double topy = cy + bgH * s / 2, topY = topy - topH / 2 * s;
+        const double boardTop = topY - topH / 2 * s, by = boardTop - 0.535 * boardBgH * s;
+        const double navY = cy - bgH * s / 2;
+        Mock mock(fw, fh, px);
+        const auto at = [&](const char* name, double x, double y, double ax = 0.5,
+                            double ay = 0.5) {
+            SDL_Surface* src = frameOf(name, part);
+            mock.put(src, &part, x, y, s, ax, ay);
+        };
+        const std::string fontFile = assets + "/fonts/fzc.ttf";
+        mock.put(files["background/bigBgB.png"].get(), nullptr, cx, cy, s);
+        mock.put(files["background/bgBlack.png"].get(), nullptr, cx, cy, s);
+        at("topBg.png", cx, topY);
+        at("backBgBtn.png", cx - 0.48 * topW * s, topY - 0.08 * topH * s, 0, 0.5);
+        at("moreBtn.png", cx + 0.48 * topW * s, topY - 0.08 * topH * s, 1, 0.5);
+        mock.text(fontFile, "全国象棋个人赛 第三轮", cx, topY - 0.08 * topH * s, 9 * s,
+                  SDL_Color{253, 188, 37, 255});
+        mock.put(files["background/bgBoard.jpg"].get(), nullptr, cx, boardTop, s, 0.5, 1);
+        mock.text(fontFile, "1984年全国象棋团体赛", cx, boardTop - 0.075 * boardBgH * s, 9 * s,
+                  SDL_Color{255, 241, 0, 255});
+        at("tipBg.png", cx, boardTop - 0.125 * boardBgH * s);
+        mock.text(fontFile, "1/20", cx - 0.05 * boardBgH * s, boardTop - 0.125 * boardBgH * s,
+                  8 * s, SDL_Color{255, 241, 0, 255});
+        mock.text(fontFile, "0/69", cx + 0.05 * boardBgH * s, boardTop - 0.125 * boardBgH * s,
+                  8 * s, SDL_Color{255, 241, 0, 255});
+        at("tipnotes.png", cx - 0.2 * boardBgH * s, boardTop - 0.125 * boardBgH * s);
+        at("tipchange.png", cx + 0.2 * boardBgH * s, boardTop - 0.125 * boardBgH * s);
+        mock.text(fontFile, "中炮对屏风马", cx, boardTop - 0.165 * boardBgH * s, 6 * s,
+                  SDL_Color{255, 255, 255, 255});
+        mock.put(board, nullptr, cx, by, s);
+        mock.put(numbers, nullptr, cx, by, s);
+        SDL_Surface* pieces = files.count("res/chess.png") ? files["res/chess.png"].get() : nullptr;
+        static const char* kStart[10] = {"rnbakabnr", ".........", ".c.....c.", "p.p.p.p.p",
+                                         ".........", ".........", "P.P.P.P.P", ".C.....C.",
+                                         ".........", "RNBAKABNR"};
+        const std::string kinds = "rnbakcp";
+        for (int r = 0; r < 10 && pieces != nullptr; ++r) {
+            for (int c = 0; c < 9; ++c) {
+                const char p = kStart[r][c];
+                if (p == '.') {
+                    continue;
+                }
+                const bool red = p >= 'A' && p <= 'Z';
+                const int kind = int(kinds.find(char(red ? p - 'A' + 'a' : p)));
+                SDL_Rect cell{kind * 70, red ? 70 : 0, 70, 70};
+                const double P = 18;  // the viewer's pitch
+                mock.put(pieces, &cell, cx + s * P * (c - 4), by + s * P * 4.43 - s * P * r,
+                         1.25 * s);
+            }
+        }
+        at("gameNavBg.png", cx, navY, 0.5, 0);
+        mock.text(fontFile, "广东 吕钦", cx - 0.46 * navW * s + 20 * s, navY + 0.83 * navH * s,
+                  6 * s, SDL_Color{255, 0, 0, 255});
+        mock.text(fontFile, "火车头 郭长顺", cx - 0.1 * navW * s + 20 * s, navY + 0.83 * navH * s,
+                  6 * s, SDL_Color{0, 0, 0, 255});
+        mock.text(fontFile, "红胜", cx + 0.35 * navW * s + 8 * s, navY + 0.83 * navH * s, 6 * s,
+                  SDL_Color{255, 255, 255, 255});
+        const char* navs[5] = {"gameNavPlay.png", "gameNavPre.png", "gameNavNext.png",
+                               "gameNavmOn.png", "gameNavResearch.png"};
+        const double w = sizeOf("gameNavPlay.png").first * s;
+        for (int k = 0; k < 5; ++k) {
+            at(navs[k], cx + (k - 2) * w, navY + 0.05 * navH * s, 0.5, 0);
+        }
+        at("gameNavBtn.png", cx + w, navY + 0.05 * navH * s, 0.5, 0);
+        at("itemPanelBg.png", cx + 0.5 * boardBgW * s, cy, 1, 0.5);
+        mock.save(out + "/viewer-" + std::to_string(fw) + "x" + std::to_string(fh) + ".png");
     }
     if (font != nullptr) {
         TTF_CloseFont(font);
