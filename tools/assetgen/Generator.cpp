@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -153,9 +154,20 @@ void writeSheet(const std::string& sheet, const std::vector<const Asset*>& frame
 
 }  // namespace
 
-GeneratorReport generateAssets(const std::vector<Asset>& assets, const GeneratorOptions& options) {
+int scaledSize(int size, double scale) { return std::max(1, int(std::lround(size * scale))); }
+
+GeneratorReport generateAssets(const std::vector<Asset>& table, const GeneratorOptions& options) {
     GeneratorReport report;
     ErrorList errors;
+    // every picture of a scaled set is drawn afresh at its own size, never resampled
+    std::vector<Asset> assets = table;
+    const bool full = options.scale == 1.0;
+    for (Asset& a : assets) {
+        if (a.width > 0) {
+            a.width = scaledSize(a.width, options.scale);
+            a.height = scaledSize(a.height, options.scale);
+        }
+    }
     std::vector<const Asset*> files, frames;
     std::set<std::string> sheetsUsed;
     std::map<std::string, bool> sheetsListed;
@@ -166,8 +178,12 @@ GeneratorReport generateAssets(const std::vector<Asset>& assets, const Generator
             frames.push_back(&a);
             sheetsUsed.insert(a.sheets.begin(), a.sheets.end());
         } else if (a.recipe == "font") {
-            installFont(a, options, errors);
-            ++report.fonts;
+            if (full) {
+                installFont(a, options, errors);
+                ++report.fonts;
+            }
+        } else if (a.recipe == "sound" && !full) {
+            continue;
         } else {
             files.push_back(&a);
         }

@@ -12,7 +12,14 @@ struct GeneratorOptions {
     std::string fontPath;      // the TrueType font installed as fonts/fzc.ttf
     std::string licencePaths;  // ':'-separated licence texts copied beside it
     int threads = 4;
+    // Pixel density relative to the large resource size: 1 for the large set (2048 / 480
+    // pixels per point), 0.5 for the medium one (1024 / 480), 0.234375 for the small one
+    // (480 / 480). Only the full set (scale 1) also gets the font and the sounds.
+    double scale = 1.0;
 };
+
+// The pixel size of a table size in a set of the given scale.
+int scaledSize(int size, double scale);
 
 struct GeneratorReport {
     int pictures = 0, frames = 0, sheets = 0, sounds = 0, fonts = 0;

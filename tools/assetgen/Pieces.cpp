@@ -13,6 +13,18 @@ namespace {
 constexpr std::array<const char*, 7> kBlackNames = {"車", "馬", "象", "士", "將", "砲", "卒"};
 constexpr std::array<const char*, 7> kRedNames = {"俥", "傌", "相", "仕", "帥", "炮", "兵"};
 
+// Glyph lettering for a disc of radius r: brush strokes blur away on a disc a few pixels wide
+// (the small resource set), so small discs get a bold sans face filling more of the disc.
+TextStyle glyphStyle(double r, const char* family, double px, Rgb color) {
+    TextStyle t{family, px, color};
+    if (r < 12) {
+        t.family = kSansFont;
+        t.bold = true;
+        t.px = r * 1.15;
+    }
+    return t;
+}
+
 void softShadow(cairo_t* cr, double cx, double cy, double r) {
     for (int i = 4; i >= 1; --i) {
         circle(cr, cx + r * 0.03, cy + r * 0.06, r + i * r * 0.015);
@@ -59,7 +71,8 @@ void woodPiece(cairo_t* cr, double cx, double cy, double r, int side, const char
     cairo_restore(cr);
     ring(cr, cx + r * 0.02, cy - r * 0.02, r * 0.76, r * 0.05, hex(0xFFF1CF), 0.7);
     ring(cr, cx, cy - r * 0.05, r * 0.76, r * 0.055, ink, 0.85);
-    TextStyle t{kBrushFont, r * 1.22, hex(0xFFF3D8), 0.75};
+    TextStyle t = glyphStyle(r, kBrushFont, r * 1.22, hex(0xFFF3D8));
+    t.alpha = 0.75;
     drawText(cr, name, cx + r * 0.03, cy - r * 0.02, t);
     t.color = ink;
     t.alpha = 1;
@@ -76,7 +89,7 @@ void ivoryPiece(cairo_t* cr, double cx, double cy, double r, int side, const cha
     radialFace(cr, cx, cy - r * 0.04, r * 0.94, hex(0xFFFBF0), hex(0xE6D6B2));
     ring(cr, cx, cy - r * 0.04, r * 0.83, r * 0.09, ink);
     ring(cr, cx, cy - r * 0.04, r * 0.68, r * 0.03, ink, 0.8);
-    TextStyle t{kSansFont, r * 1.02, ink};
+    TextStyle t = glyphStyle(r, kSansFont, r * 1.02, ink);
     t.bold = true;
     drawText(cr, name, cx, cy - r * 0.05, t);
 }
@@ -93,7 +106,7 @@ void lacquerPiece(cairo_t* cr, double cx, double cy, double r, int side, const c
                red ? hex(0x8C1C15) : hex(0x173327));
     ring(cr, cx, cy - r * 0.04, r * 0.8, r * 0.05, metal);
     ring(cr, cx, cy - r * 0.04, r * 0.7, r * 0.02, metal, 0.8);
-    TextStyle t{kBrushFont, r * 1.15, metal};
+    TextStyle t = glyphStyle(r, kBrushFont, r * 1.15, metal);
     t.shadow = r * 0.04;
     drawText(cr, name, cx, cy - r * 0.06, t);
     // a glaze highlight across the top

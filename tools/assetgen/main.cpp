@@ -1,10 +1,12 @@
 // assetgen: draws every picture, sheet and sound of the asset table into an assets folder.
 //   assetgen --table assets.tsv --out build/assets --font <ttf> --licence <txt>[:<txt>...]
+//   assetgen --table assets.tsv --out build/assets-medium --scale 0.5   (pictures only)
 #include "tools/assetgen/AssetTable.h"
 #include "tools/assetgen/Generator.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
             options.fontPath = argv[i + 1];
         } else if (flag == "--licence") {
             options.licencePaths = argv[i + 1];
+        } else if (flag == "--scale") {
+            options.scale = std::atof(argv[i + 1]);
         } else if (flag == "--threads") {
             options.threads = std::atoi(argv[i + 1]);
         } else {
@@ -28,10 +32,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (table.empty() || options.outDir.empty()) {
+    if (table.empty() || options.outDir.empty() || !(options.scale > 0 && options.scale <= 1)) {
         std::fprintf(stderr,
                      "usage: assetgen --table assets.tsv --out DIR [--font TTF] "
-                     "[--licence TXT[:TXT]] [--threads N]\n");
+                     "[--licence TXT[:TXT]] [--scale F] [--threads N]\n");
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();

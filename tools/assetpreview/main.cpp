@@ -11,7 +11,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,7 +89,7 @@ void startPosition(SDL_Surface* dst, SDL_Surface* board, SDL_Surface* numbers, S
                                      ".........", "RNBAKABNR"};
     const std::string kinds = "rnbakcp";
     const double cell = pieceSheet.w / 7.0;
-    const double shown = box.w / 9.0 * (70.0 / 76.8) * 1.25;  // cell of 70 px drawn 1.25x
+    const double shown = box.w / 9.0 * (16.408813 / 18.0) * 1.25;  // a cell drawn 1.25x
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 9; ++c) {
             const char p = kStart[r][c];
@@ -142,7 +144,8 @@ class Mock {
     }
     bool save(const std::string& path) { return IMG_SavePNG(shot_.get(), path.c_str()) == 0; }
 
-    static constexpr double kContentScale = 2048.0 / 480.0;
+    // pixels per point of the set being previewed
+    static inline double kContentScale = 2048.0 / 480.0;
 
   private:
     Surface shot_;
@@ -153,13 +156,25 @@ class Mock {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string assets, table, out;
+    std::string assets, table, out, fontFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        (flag == "--assets" ? assets : flag == "--table" ? table : out) = argv[i + 1];
+        if (flag == "--content-scale") {
+            Mock::kContentScale = std::atof(argv[i + 1]);
+            continue;
+        }
+        (flag == "--assets"  ? assets
+         : flag == "--table" ? table
+         : flag == "--font"  ? fontFile
+                             : out) = argv[i + 1];
+    }
+    if (fontFile.empty()) {
+        fontFile = assets + "/fonts/fzc.ttf";
     }
     if (assets.empty() || table.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: assetpreview --assets DIR --table assets.tsv --out DIR\n");
+        std::fprintf(stderr,
+                     "usage: assetpreview --assets DIR --table assets.tsv --out DIR "
+                     "[--content-scale F] [--font TTF]\n");
         return 2;
     }
     const auto text = assetgen::readTextFile(table);
@@ -172,7 +187,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetpreview: SDL_image/SDL_ttf: %s\n", SDL_GetError());
         return 1;
     }
-    TTF_Font* font = TTF_OpenFont((assets + "/fonts/fzc.ttf").c_str(), 15);
+    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), 15);
     std::map<std::string, Surface> files;
     std::map<std::string, assetgen::SheetInfo> sheets;
     std::map<std::string, std::vector<Item>> groups;
@@ -302,7 +317,8 @@ int main(int argc, char** argv) {
                 }
                 const bool red = p >= 'A' && p <= 'Z';
                 const int kind = int(kinds.find(char(red ? p - 'A' + 'a' : p)));
-                SDL_Rect cell{kind * 70, red ? 70 : 0, 70, 70};
+                const double cw = pieces->w / 7.0;
+                SDL_Rect cell{int(kind * cw), red ? int(cw) : 0, int(cw), int(cw)};
                 mock.put(pieces, &cell, left + (0.6 + 1.1 * c) * W / 10, bottom + H * (10 - r) / 11,
                          1.25 * s);
             }
@@ -317,7 +333,6 @@ int main(int argc, char** argv) {
     for (const auto& [fw, fh] : {std::pair{320, 480}, std::pair{1080, 1920}}) {
         const double px = std::max(fw / 320.0, fh / 480.0);
         const double vw = fw / px, vh = fh / px, cx = vw / 2, cy = vh / 2;
-        const std::string fontFile = assets + "/fonts/fzc.ttf";
         SDL_Rect part{};
         const auto pts = [](SDL_Surface* surface, const SDL_Rect& r, bool whole, bool width) {
             return (whole ? (width ? surface->w : surface->h) : (width ? r.w : r.h)) /
@@ -425,7 +440,6 @@ int main(int argc, char** argv) {
             SDL_Surface* src = frameOf(name, part);
             mock.put(src, &part, x, y, s, ax, ay);
         };
-        const std::string fontFile = assets + "/fonts/fzc.ttf";
         mock.put(files["background/bigBgB.png"].get(), nullptr, cx, cy, s);
         mock.put(files["background/bgBlack.png"].get(), nullptr, cx, cy, s);
         at("topBg.png", cx, topY);
@@ -460,7 +474,8 @@ int main(int argc, char** argv) {
                 }
                 const bool red = p >= 'A' && p <= 'Z';
                 const int kind = int(kinds.find(char(red ? p - 'A' + 'a' : p)));
-                SDL_Rect cell{kind * 70, red ? 70 : 0, 70, 70};
+                const double cw = pieces->w / 7.0;
+                SDL_Rect cell{int(kind * cw), red ? int(cw) : 0, int(cw), int(cw)};
                 const double P = 18;  // the viewer's pitch
                 mock.put(pieces, &cell, cx + s * P * (c - 4), by + s * P * 4.43 - s * P * r,
                          1.25 * s);

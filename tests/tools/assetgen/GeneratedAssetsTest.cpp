@@ -2,6 +2,7 @@
 #include "tools/assetgen/AssetTable.h"
 #include "tools/assetgen/Draw.h"
 #include "tools/assetgen/FontFile.h"
+#include "tools/assetgen/Generator.h"
 #include "tools/assetgen/ImageIo.h"
 #include "tools/assetgen/Sheet.h"
 #include "tools/assetgen/Sound.h"
@@ -19,27 +20,43 @@ namespace {
 
 const std::string kDir = TAVLON_ASSET_DIR;
 
+std::vector<Asset> shippedTable() {
+    const auto text = readTextFile(TAVLON_SOURCE_DIR "/tools/assetgen/assets.tsv");
+    return text ? parseAssetTable(*text).rows : std::vector<Asset>{};
+}
+
+std::map<std::string, SheetInfo> readSheets(const std::vector<Asset>& table,
+                                            const std::string& dir) {
+    std::map<std::string, SheetInfo> sheets;
+    for (const Asset& a : table) {
+        if (const auto info = a.isSheet() ? readSheetPlist(dir + "/" + a.name) : std::nullopt) {
+            sheets[a.sheetName()] = *info;
+        }
+    }
+    return sheets;
+}
+
+// The three resource sets: the large one with font and sounds, and the pictures drawn for the
+// medium and small content scales.
+struct AssetSet {
+    std::string dir;
+    double scale;
+};
+const AssetSet kSets[] = {{kDir, 1.0}, {kDir + "-medium", 0.5}, {kDir + "-small", 0.234375}};
+
 class GeneratedAssets : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const auto text = readTextFile(TAVLON_SOURCE_DIR "/tools/assetgen/assets.tsv");
-        ASSERT_TRUE(text);
-        table = parseAssetTable(*text).rows;
-        for (const Asset& a : table) {
-            if (a.isSheet()) {
-                std::string error;
-                const auto info = readSheetPlist(kDir + "/" + a.name, &error);
-                if (info) {
-                    sheets[a.sheetName()] = *info;
-                }
-            }
-        }
+        table = shippedTable();
+        sheets = readSheets(table, kDir);
     }
     static std::vector<Asset> table;
     static std::map<std::string, SheetInfo> sheets;
 };
 std::vector<Asset> GeneratedAssets::table;
 std::map<std::string, SheetInfo> GeneratedAssets::sheets;
+
+class EverySet : public ::testing::TestWithParam<AssetSet> {};
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -63,30 +80,32 @@ double luminance(std::uint32_t argb) {
     return 0.3 * ((argb >> 16) & 0xff) + 0.59 * ((argb >> 8) & 0xff) + 0.11 * (argb & 0xff);
 }
 
-TEST_F(GeneratedAssets, EveryPictureFileHasItsTableSize) {
-    for (const Asset& a : table) {
+TEST_P(EverySet, EveryPictureFileHasItsTableSize) {
+    for (const Asset& a : shippedTable()) {
         if (a.isFrame() || a.width == 0) {
             continue;
         }
-        const auto size = readImageSize(kDir + "/" + a.name);
-        ASSERT_TRUE(size) << a.name << " is missing or not a PNG/JPEG";
-        EXPECT_EQ(size->width, a.width) << a.name;
-        EXPECT_EQ(size->height, a.height) << a.name;
+        const auto size = readImageSize(GetParam().dir + "/" + a.name);
+        ASSERT_TRUE(size) << a.name << " is missing or not a PNG/JPEG in " << GetParam().dir;
+        EXPECT_EQ(size->width, scaledSize(a.width, GetParam().scale)) << a.name;
+        EXPECT_EQ(size->height, scaledSize(a.height, GetParam().scale)) << a.name;
     }
 }
 
-TEST_F(GeneratedAssets, EveryFrameIsInItsSheetsWithItsSizeAndNoneOverlap) {
+TEST_P(EverySet, EveryFrameIsInItsSheetsWithItsSizeAndNoneOverlap) {
+    const std::vector<Asset> table = shippedTable();
+    auto sheets = readSheets(table, GetParam().dir);
     for (const Asset& a : table) {
         for (const std::string& sheet : a.sheets) {
             ASSERT_TRUE(sheets.count(sheet)) << "sheet " << sheet << " missing or unreadable";
             const auto it = sheets[sheet].frames.find(a.name);
             ASSERT_NE(it, sheets[sheet].frames.end()) << a.name << " not in " << sheet;
-            EXPECT_EQ(it->second.w, a.width) << a.name;
-            EXPECT_EQ(it->second.h, a.height) << a.name;
+            EXPECT_EQ(it->second.w, scaledSize(a.width, GetParam().scale)) << a.name;
+            EXPECT_EQ(it->second.h, scaledSize(a.height, GetParam().scale)) << a.name;
         }
     }
     for (const auto& [name, info] : sheets) {
-        const auto size = readImageSize(kDir + "/plist/" + info.textureFileName);
+        const auto size = readImageSize(GetParam().dir + "/plist/" + info.textureFileName);
         ASSERT_TRUE(size) << name;
         EXPECT_EQ(size->width, info.width) << name;
         EXPECT_EQ(size->height, info.height) << name;
@@ -103,6 +122,9 @@ TEST_F(GeneratedAssets, EveryFrameIsInItsSheetsWithItsSizeAndNoneOverlap) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, EverySet, ::testing::ValuesIn(kSets),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(GeneratedAssets, FramesWithALabelOrShapeAreNotBlank) {
     std::map<std::string, Picture> textures;
