@@ -30,12 +30,52 @@ bool commit(const std::string& tmp, const std::string& path) {
 
 }  // namespace
 
-bool writePng(cairo_surface_t* surface, const std::string& path) {
-    cairo_surface_flush(surface);
+namespace {
+
+void writePngRows(png_structp png, png_infop info, cairo_surface_t* surface) {
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    // Most of a build's asset time is compression: a light level and two cheap filters cost a
+    // few percent in size and save most of the time.
+    png_set_compression_level(png, 3);
+    png_set_filter(png, 0, PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        // cairo keeps premultiplied native-endian ARGB; PNG wants straight RGBA bytes
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = px[x];
+            const unsigned a = v >> 24;
+            const auto straight = [a](unsigned c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
+            row[x * 4 + 0] = static_cast<unsigned char>(straight((v >> 16) & 0xff));
+            row[x * 4 + 1] = static_cast<unsigned char>(straight((v >> 8) & 0xff));
+            row[x * 4 + 2] = static_cast<unsigned char>(straight(v & 0xff));
+            row[x * 4 + 3] = static_cast<unsigned char>(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+}
+
+// libpng reports errors by longjmp: nothing in this frame changes after setjmp.
+bool encodePng(png_structp png, png_infop info, std::FILE* file, cairo_surface_t* surface) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_init_io(png, file);
+    writePngRows(png, info, surface);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(cairo_surface_t* surface, const std::string& path) {
+    cairo_surface_flush(surface);
     const std::string tmp = tempPath(path);
     std::FILE* file = std::fopen(tmp.c_str(), "wb");
     if (file == nullptr) {
@@ -43,38 +83,10 @@ bool writePng(cairo_surface_t* surface, const std::string& path) {
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<unsigned char> row(std::size_t(width) * 4);
-    bool ok = png != nullptr && info != nullptr;
-    if (ok && setjmp(png_jmpbuf(png)) != 0) {
-        ok = false;
-    } else if (ok) {
-        png_init_io(png, file);
-        // Most of a build's asset time is compression: a light level and two cheap filters
-        // cost a few percent in size and save most of the time.
-        png_set_compression_level(png, 3);
-        png_set_filter(png, 0, PNG_FILTER_SUB | PNG_FILTER_UP);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) {
-            // cairo keeps premultiplied native-endian ARGB; PNG wants straight RGBA bytes
-            const auto* px = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t v = px[x];
-                const unsigned a = v >> 24;
-                const auto straight = [a](unsigned c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
-                row[x * 4 + 0] = static_cast<unsigned char>(straight((v >> 16) & 0xff));
-                row[x * 4 + 1] = static_cast<unsigned char>(straight((v >> 8) & 0xff));
-                row[x * 4 + 2] = static_cast<unsigned char>(straight(v & 0xff));
-                row[x * 4 + 3] = static_cast<unsigned char>(a);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
+    const bool encoded = png != nullptr && info != nullptr && encodePng(png, info, file, surface);
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) {
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !closed) {
         std::error_code ec;
         std::filesystem::remove(tmp, ec);
         return false;
