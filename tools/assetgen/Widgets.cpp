@@ -302,12 +302,31 @@ void drawWordmark(Canvas& c, const Asset& a) {
 void drawTitle(Canvas& c, const Asset& a) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
-    TextStyle t{kBrushFont, h * 0.62, palette::gold};
-    t.outline = h * 0.05;
-    t.outlineColor = palette::lacquerDark;
-    t.shadow = h * 0.03;
-    t = fitText(cr, a.text, t, w * 0.72, h * 0.8);
-    drawText(cr, a.text, w * 0.42, h / 2, t);
+    // "Latin|Chinese": the name in a serif, the Chinese words in the brush face
+    const std::vector<std::string> parts = split(a.text, '|');
+    TextStyle latin{"DejaVu Serif", h * 0.5, palette::gold};
+    latin.bold = true;
+    latin.outline = h * 0.04;
+    latin.outlineColor = palette::lacquerDark;
+    latin.shadow = h * 0.03;
+    TextStyle brush{kBrushFont, h * 0.62, palette::gold};
+    brush.outline = h * 0.05;
+    brush.outlineColor = palette::lacquerDark;
+    brush.shadow = h * 0.03;
+    const std::string first = parts.at(0), second = parts.size() > 1 ? parts[1] : "";
+    const double gap = h * 0.25;
+    TextBox a1 = measureText(cr, first, latin), a2 = measureText(cr, second, brush);
+    const double room = w * 0.74;
+    if (a1.width + gap + a2.width > room) {  // shrink both alike to fit
+        const double k = room / (a1.width + gap + a2.width);
+        latin.px *= k;
+        brush.px *= k;
+        a1 = measureText(cr, first, latin);
+        a2 = measureText(cr, second, brush);
+    }
+    const double left = w * 0.42 - (a1.width + gap + a2.width) / 2;
+    drawText(cr, first, left, h / 2, latin, true);
+    drawText(cr, second, left + a1.width + gap, h / 2, brush, true);
     // a red seal to the right
     const double s = h * 0.42;
     roundedRect(cr, w * 0.88 - s / 2, h * 0.5 - s / 2, s, s, s * 0.12);

@@ -86,6 +86,17 @@ TEST_F(SoundPlayerTest, PreloadsOnceAndPlaysEachEffectOnceAtFullGain) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// A 50 ms effect played once has finished long before a looped one would have.
+TEST_F(SoundPlayerTest, AnEffectPlaysOnceAndEnds) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SoundPlayer player(dir.string());
+    ASSERT_TRUE(player.play("raw/tone.wav"));
+    for (int i = 0; i < 300 && Mix_Playing(-1) > 0; ++i) {
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0) << "still sounding after 3 s: it loops";
+}
+
 TEST_F(SoundPlayerTest, MissingOrBrokenFilesAreRefusedAndLoggedOnceEach) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     LogCounter log;
