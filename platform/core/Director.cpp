@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/core/Label.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Renderer.h"
@@ -86,6 +87,16 @@ std::unique_ptr<Director> Director::create(const DirectorOptions& options, std::
     };
     auto d = std::make_unique<Director>(Key{});
     if (!d->sdl_.ok) return fail(std::string("SDL start-up failed: ") + SDL_GetError());
+    // The attributes only count before the window exists.
+    const GLContextAttributes& gl = options.gl;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, gl.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, gl.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, gl.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gl.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, gl.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gl.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, gl.multisampling > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, gl.multisampling);
     Uint32 flags = options.hiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     const int w = std::max(1, options.frameWidth);
@@ -197,7 +208,8 @@ void Director::release(std::unique_ptr<Node> node) {
 // --- frame loop ---------------------------------------------------------------------------
 
 void Director::setAnimationInterval(double seconds) {
-    if (seconds > 0) interval_ = seconds;
+    // Up to 1000 frames per second; anything faster only burns the CPU.
+    if (seconds > 0) interval_ = std::max(seconds, 1e-3);
 }
 
 void Director::end() {
@@ -239,6 +251,36 @@ void Director::updateNodes(float dt) {
     }
 }
 
+void Director::setDisplayStats(bool on) {
+    if (!on) {
+        statsLabel_.reset();
+        return;
+    }
+    if (statsLabel_) return;
+    statsLabel_ = Label::createWithSystemFont(resources_, "-- fps", "", 10);
+    statsLabel_->setAnchorPoint({0, 0});
+    statsLabel_->setTextColor({255, 255, 0, 255});
+    statsSince_ = time_;
+    statsWork_ = 0;
+    statsFrames_ = 0;
+}
+
+void Director::updateStats(double workSeconds) {
+    if (!statsLabel_) return;
+    statsWork_ += workSeconds;
+    ++statsFrames_;
+    const double span = time_ - statsSince_;
+    if (span < 0.5) return;  // a steady number is readable; one per frame is not
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f fps  %.2f ms  %d draws",
+                  static_cast<double>(statsFrames_) / span,
+                  1000.0 * statsWork_ / static_cast<double>(statsFrames_), renderer_->drawCalls());
+    statsLabel_->setString(text);
+    statsSince_ = time_;
+    statsWork_ = 0;
+    statsFrames_ = 0;
+}
+
 void Director::stepFrame(float dt) {
     if (ended_) {
         Busy busy(*this);
@@ -246,7 +288,8 @@ void Director::stepFrame(float dt) {
         return;
     }
     if (!animating_) return;
-    if (dt < 0) dt = 0;
+    if (!(dt >= 0)) dt = 0;  // negative or NaN
+    const auto began = std::chrono::steady_clock::now();
     Busy busy(*this);
     swapScenes();
     const auto hooks = hooks_;
@@ -263,6 +306,7 @@ void Director::stepFrame(float dt) {
         return;
     }
     drawFrame();
+    updateStats(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     SDL_RenderPresent(sdlRenderer_.get());
 }
 
@@ -281,6 +325,10 @@ void Director::drawFrame() {
     SDL_RenderClear(sdlRenderer_.get());
     renderer_->resetStats();
     if (running_) running_->visit(*renderer_, Affine{}, Color3B{}, 1.0f);
+    if (statsLabel_) {
+        statsLabel_->setPosition(view_.visibleOrigin() + Vec2{4, 4});
+        statsLabel_->visit(*renderer_, Affine{}, Color3B{}, 1.0f);
+    }
 }
 
 int Director::run() {

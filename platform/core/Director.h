@@ -19,9 +19,17 @@ struct SDL_Renderer;
 
 namespace platform {
 
+class Label;
 class Node;
 class Renderer;
 class Scene;
+
+// Asked of the GL context when the renderer runs on OpenGL; ignored by the software one.
+struct GLContextAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24, stencil = 8;
+    int multisampling = 0;
+};
 
 struct DirectorOptions {
     std::string title = "Tavlon";
@@ -32,6 +40,7 @@ struct DirectorOptions {
     bool resizable = true;
     // Where relative asset names are looked up, in order.
     std::vector<std::string> resourceRoots;
+    GLContextAttributes gl;
 };
 
 // Owns the window, the renderer, the resources and the running scene, and drives the frame
@@ -96,6 +105,9 @@ class Director {
     using HookId = std::uint64_t;
     HookId addFrameHook(std::function<void()> hook);
     void removeFrameHook(HookId id);
+    // A corner line with the frame rate, the frame's work time and its draw calls.
+    void setDisplayStats(bool on);
+    bool isDisplayingStats() const { return statsLabel_ != nullptr; }
     // What the host does when the app goes to the background and comes back.
     void setLifecycleHandlers(std::function<void()> background, std::function<void()> foreground);
 
@@ -148,6 +160,7 @@ class Director {
     void syncFrameSize();
     Vec2 toDesign(Vec2 framePixel) const { return view_.frameToDesign(framePixel); }
     void teardownScene();
+    void updateStats(double workSeconds);
 
     SdlSession sdl_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -172,6 +185,10 @@ class Director {
     std::vector<std::unique_ptr<Node>> released_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;
+    std::unique_ptr<Label> statsLabel_;
+    double statsSince_ = 0;  // virtual time of the last refresh
+    double statsWork_ = 0;   // wall seconds spent in frames since then
+    std::uint64_t statsFrames_ = 0;
 };
 
 }  // namespace platform

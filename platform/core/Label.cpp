@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -122,7 +123,10 @@ void Label::render() {
     ++renderCount_;
     texture_.reset();
     const float scale = res_->contentScaleFactor();
-    const int pixels = static_cast<int>(std::lround(fontSize_ * scale));
+    // Beyond this a glyph is bigger than any screen; the clamp keeps absurd sizes harmless.
+    constexpr float kMaxPixels = 1024;
+    const int pixels =
+        static_cast<int>(std::lround(std::clamp(fontSize_ * scale, 1.0f, kMaxPixels)));
     TTF_Font* font = res_->font(fontFile_, pixels);
     // A shipped font without some of the glyphs (a rare character, an emoji) gives way to the
     // system font, when that one has them all, rather than showing boxes.

@@ -10,7 +10,12 @@
 namespace platform {
 
 Renderer::Renderer(SDL_Renderer* renderer, const View& view)
-    : renderer_(renderer), view_(view), token_(std::make_shared<char>()) {}
+    : renderer_(renderer), view_(view), token_(std::make_shared<char>()) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
 
 Affine Renderer::toFrame(const Affine& world) const {
     // Design points (y up) to frame pixels (y down).
@@ -40,6 +45,24 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
         int flip = SDL_FLIP_NONE;
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y-up content drawn upside down
+        if (software_ && flip == SDL_FLIP_NONE) {
+            // Scaled blended blits go pixel by pixel in software; blit a pre-scaled copy.
+            const int w = static_cast<int>(std::lround(dst.w));
+            const int h = static_cast<int>(std::lround(dst.h));
+            if (w != src.w || h != src.h) {
+                if (SDL_Texture* scaled = texture.scaledCopy(renderer_, token_, src, w, h)) {
+                    SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+                    SDL_SetTextureAlphaMod(scaled, tint.a);
+                    const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
+                                      static_cast<int>(std::lround(dst.y)), w, h};
+                    SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+                    return;
+                }
+                // scaledCopy changed the modulation of the base texture; set it again.
+                SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(tex, tint.a);
+            }
+        }
         if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         } else {

@@ -36,6 +36,7 @@ class Renderer {
     SDL_Renderer* renderer_;
     const View& view_;
     std::shared_ptr<void> token_;
+    bool software_ = false;
     int drawCalls_ = 0;
 };
 

@@ -190,6 +190,9 @@ std::optional<SheetFile> parseSpriteSheet(std::string_view xml, std::string* err
         xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "sheet.plist", nullptr,
                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) return fail("not well-formed XML");
+    // Entities would be expanded when text is read, so a few nested ones could blow up to
+    // gigabytes; a sheet never needs any.
+    if (doc->intSubset && doc->intSubset->entities) return fail("entity declarations in a sheet");
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root || !named(root, "plist")) return fail("no <plist> root element");
     const xmlNode* top = root->children;
