@@ -368,6 +368,13 @@ void drawBar(Canvas& c, const Asset& a) {
         cairo_rectangle(cr, 0, 0, w, h * 0.035);
         setColor(cr, palette::gold);
         cairo_fill(cr);
+        if (look == "nav") {
+            // The viewer writes the players in red and black on the top row of this bar and
+            // the result in white at its right end: paper under the names, wood under the result.
+            roundedRect(cr, w * 0.02, h * 0.06, w * 0.8, h * 0.22, h * 0.06);
+            setColor(cr, palette::paper, 0.95);
+            cairo_fill(cr);
+        }
     } else {  // tip strip
         roundedRect(cr, 2, 2, w - 4, h - 4, h * 0.45);
         setColor(cr, palette::night, 0.6);
