@@ -39,10 +39,15 @@ std::map<std::string, SheetInfo> readSheets(const std::vector<Asset>& table,
 // The three resource sets: the large one with font and sounds, and the pictures drawn for the
 // medium and small content scales.
 struct AssetSet {
+    std::string name;
     std::string dir;
     double scale;
 };
-const AssetSet kSets[] = {{kDir, 1.0}, {kDir + "-medium", 0.5}, {kDir + "-small", 0.234375}};
+void PrintTo(const AssetSet& set, std::ostream* out) {
+    *out << set.name;
+}
+const AssetSet kSets[] = {
+    {"large", kDir, 1.0}, {"medium", kDir + "-medium", 0.5}, {"small", kDir + "-small", 0.234375}};
 
 class GeneratedAssets : public ::testing::Test {
   protected:
@@ -124,7 +129,7 @@ TEST_P(EverySet, EveryFrameIsInItsSheetsWithItsSizeAndNoneOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, EverySet, ::testing::ValuesIn(kSets),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(GeneratedAssets, FramesWithALabelOrShapeAreNotBlank) {
     std::map<std::string, Picture> textures;
