@@ -70,18 +70,17 @@ int sort_by_score(EngineMove* list, int from, int count, int floor) {
 }
 
 void sort_by_history(EngineMove* list, int from, int count) {
+    // The scores are read once: the table is large and each lookup is a likely cache miss.
+    std::array<int, MAX_MOVES> scores;
+    for (int i = from; i < count; ++i) scores[i] = history_of(list[i]);
     for (int i = from; i < count; ++i) {
         int best = i;
-        int bestScore = history_of(list[i]);
         for (int j = i + 1; j < count; ++j) {
-            const int score = history_of(list[j]);
-            if (score > bestScore) {
-                best = j;
-                bestScore = score;
-            }
+            if (scores[j] > scores[best]) best = j;
         }
-        if (bestScore == 0) return;
+        if (scores[best] == 0) return;
         std::swap(list[i], list[best]);
+        std::swap(scores[i], scores[best]);
     }
 }
 
