@@ -9,7 +9,7 @@
 #include "engine/position.h"
 #include "engine/search.h"
 
-namespace enginecli {
+namespace tools {
 
 namespace {
 
@@ -90,4 +90,4 @@ int runBench(int level, std::ostream& out) {
     return 0;
 }
 
-}  // namespace enginecli
+}  // namespace tools

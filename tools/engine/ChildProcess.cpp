@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace enginecli {
+namespace tools {
 
 namespace {
 
@@ -140,4 +140,4 @@ int ChildProcess::close(int timeoutMs) {
     return status;
 }
 
-}  // namespace enginecli
+}  // namespace tools

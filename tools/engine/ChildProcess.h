@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace enginecli {
+namespace tools {
 
 // A child program spoken to over its standard input and output, one text line at a time.
 // Used to drive engines from the match runner and from the protocol tests.
@@ -35,4 +35,4 @@ class ChildProcess {
     bool eof_ = false;
 };
 
-}  // namespace enginecli
+}  // namespace tools

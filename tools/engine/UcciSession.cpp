@@ -14,7 +14,7 @@
 #include "engine/hashtable.h"
 #include "engine/position.h"
 
-namespace enginecli {
+namespace tools {
 
 namespace {
 
@@ -374,4 +374,4 @@ int runProtocol(std::istream& in, std::ostream& out) {
     return 0;
 }
 
-}  // namespace enginecli
+}  // namespace tools

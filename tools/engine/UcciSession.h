@@ -11,7 +11,7 @@
 
 #include "engine/search.h"
 
-namespace enginecli {
+namespace tools {
 
 // One engine session over a text protocol: UCCI, or UCI when the first command is "uci".
 // The search runs on its own thread so that "stop", "isready" and "quit" are answered while it
@@ -68,4 +68,4 @@ class UcciSession {
 // Reads commands from `in` until "quit" or the end of the input.
 int runProtocol(std::istream& in, std::ostream& out);
 
-}  // namespace enginecli
+}  // namespace tools
