@@ -303,12 +303,14 @@ void UcciSession::runSearch(GoLimits limits) {
         std::unique_lock lock(holdMutex_);
         holdCv_.wait(lock, [this] { return stopRequested_; });
     }
+    // The session is free again before the answer goes out: a GUI may send its next command
+    // the moment it reads it (a new "go" first joins this thread).
+    searching_ = false;
     if (line.count > 0) {
         writeLine("bestmove " + engine::move_text(line.moves[0]));
     } else {
         writeLine(uci_ ? "bestmove (none)" : "nobestmove");
     }
-    searching_ = false;
 }
 
 void UcciSession::finish() {
