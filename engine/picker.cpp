@@ -51,6 +51,23 @@ int place_evasions(tagSORT& sort) {
     return placed == 1 ? only : 0;
 }
 
+// One step of the selection sort by history at the current index: the same order as sorting
+// the whole rest at once, paid only for the moves actually returned.
+void pick_by_history(tagSORT& sort) {
+    const int i = sort.index;
+    int best = i;
+    for (int j = i + 1; j < sort.count; ++j) {
+        if (sort.historyscores[j] > sort.historyscores[best]) best = j;
+    }
+    if (sort.historyscores[best] == 0) {
+        sort.historyfrom = sort.count;
+        return;
+    }
+    std::swap(sort.list[i], sort.list[best]);
+    std::swap(sort.historyscores[i], sort.historyscores[best]);
+    sort.historyfrom = i + 1;
+}
+
 }  // namespace
 
 bool in_check_by_history() {
@@ -92,6 +109,7 @@ int sort_init(tagSORT& sort, EngineMove hashmove) {
     sort.count = 0;
     sort.goodcount = 0;
     sort.killer1seen = sort.killer2seen = 0;
+    sort.historyfrom = MAX_MOVES;
     if (!in_check_by_history()) {
         sort.phase = PHASE_HASH;
         // A table move comes from another position when the key words collide; playing it
@@ -101,6 +119,7 @@ int sort_init(tagSORT& sort, EngineMove hashmove) {
     }
     sort.hashmove = hashmove;
     const int only = place_evasions(sort);
+    sort.historyfrom = sort.count;
     sort.hashmove = sort.killer1 = sort.killer2 = 0;
     sort.phase = PHASE_REST;
     return only;
@@ -149,11 +168,14 @@ EngineMove sort_next(tagSORT& sort) {
             sort.count += generate_moves(sort.list.data() + captures, GEN_QUIET);
             const int scored = sort_by_score(sort.list.data(), sort.goodcount, captures, 1);
             for (int i = scored; i < captures; ++i) sort.list[i] = move_getmove(sort.list[i]);
-            sort_by_history(sort.list.data(), scored, sort.count);
+            for (int i = scored; i < sort.count; ++i)
+                sort.historyscores[i] = history_of(sort.list[i]);
+            sort.historyfrom = scored;
         }
             [[fallthrough]];
         case PHASE_REST:
             while (sort.index < sort.count) {
+                if (sort.index >= sort.historyfrom) pick_by_history(sort);
                 const EngineMove m = move_getmove(sort.list[sort.index++]);
                 if (m == 0 || m == sort.hashmove || m == sort.killer1 || m == sort.killer2) {
                     continue;

@@ -34,6 +34,10 @@ struct tagSORT {
     EngineMove killer1 = 0;
     EngineMove killer2 = 0;
     std::array<EngineMove, MAX_MOVES> list;  // move in the low 16 bits, score above
+    // The quiet part of the list is ordered by history one pick at a time, so that a cut-off
+    // after the first few quiet moves does not pay for ordering all of them.
+    int historyfrom = 0;  // first position still to be ordered by history; count when done
+    std::array<int, MAX_MOVES> historyscores;
 };
 
 // Quiet moves that proved best, by 16-bit move word; cleared at the start of each search.

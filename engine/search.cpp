@@ -55,6 +55,12 @@ void push_history(EngineMove m, int captured, int status, std::uint32_t key) {
     _aryhispath[_mvcc++] = tagHISTORY{m, captured, status, key};
 }
 
+// The child's table entry is fetched while the move's status is computed; the probe at the
+// child is then no longer a cache miss.
+void prefetch_entry() {
+    __builtin_prefetch(&_hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
+}
+
 int own_material() {
     return get_turn() == RED ? _redvl : _blackvl;
 }
@@ -340,6 +346,7 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
     while ((m = sort_next(sort)) != 0) {
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
+        prefetch_entry();
         if (sort.phase != PHASE_GEN_CAPTURES && !inCheck && check_(mover) != 0) {
             unmake_move(m, captured);
             continue;
