@@ -63,7 +63,8 @@ EngineMove search_book(std::span<const tagBOOK> book) {
         // Book words hold the origin in the low byte, the reverse of an EngineMove.
         EngineMove m = make_move_word(e.move & 255, e.move >> 8);
         if (mirrored) m = mirror_move(m);
-        if (!legal_move(m)) continue;  // a key collision or a corrupt entry
+        // A key collision or a corrupt entry must never make the engine play an illegal move.
+        if (!legal_move(m) || leaves_king_attacked(m)) continue;
         candidates[count++] = {m, e.weight};
         total += e.weight;
     }

@@ -39,6 +39,12 @@ void init_hashtable(int size = DEFAULT_HASH_SIZE);
 // The stored value if it settles the window at this depth, else -INFINITYA; the slot's move
 // (or 0) always goes to move.
 int probe_hash(int alpha, int beta, int depth, EngineMove& move);
+inline int probe_hash(int alpha, int beta, int depth, EngineMove* move) {
+    EngineMove found = 0;
+    const int value = probe_hash(alpha, beta, depth, found);
+    if (move != nullptr) *move = found;
+    return value;
+}
 void record_hash(int flag, int value, int depth, EngineMove move);
 
 }  // namespace engine

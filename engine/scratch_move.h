@@ -50,15 +50,4 @@ inline void scratch_unmake(const ScratchMove& s) {
     _arypospeace[s.to] = s.captured;
 }
 
-// Whether a move by the side to move can change its own king's safety when that king is not
-// in check now. Only the other side's lines and knight legs can open, and they open only
-// through squares on the king's row or column or through a knight's leg next to the king.
-inline bool may_expose_king(EngineSquare from, EngineSquare to, EngineSquare king) {
-    const int kr = row_(king);
-    const int kc = col_(king);
-    const int diagonal = from - king;
-    return from == king || row_(from) == kr || col_(from) == kc || row_(to) == kr ||
-           col_(to) == kc || diagonal == 15 || diagonal == 17 || diagonal == -15 || diagonal == -17;
-}
-
 }  // namespace engine
