@@ -116,6 +116,7 @@ int run_match(const Settings& settings) {
     std::atomic<bool> broken{false};
     std::mutex printMutex;
     int tally[3] = {0, 0, 0};  // wins, draws, losses of the first player
+    std::vector<Game> finished;
     auto worker = [&] {
         Engine first(settings.first);
         Engine second(settings.second);
@@ -128,13 +129,17 @@ int run_match(const Settings& settings) {
             const int score = first_score(games[i]);
             std::lock_guard lock(printMutex);
             ++tally[score == 1 ? 0 : score == 0 ? 1 : 2];
-            std::fprintf(stderr, "game %d (%s red): %s, %s after %zu plies; +%d =%d -%d\n",
-                         games[i].round, games[i].firstIsRed ? "first" : "second",
-                         score == 1   ? "first wins"
-                         : score == 0 ? "draw"
-                                      : "second wins",
-                         games[i].termination.c_str(), games[i].moves.size(), tally[0], tally[1],
-                         tally[2]);
+            finished.push_back(games[i]);
+            const char* verdict = score == 1 ? "first wins" : score == 0 ? "draw" : "second wins";
+            const EloEstimate elo = estimate_elo(tally[0], tally[1], tally[2]);
+            std::fprintf(
+                stderr,
+                "game %d (%s red): %s, %s after %zu plies; +%d =%d -%d, Elo %+.0f +/- %.0f\n",
+                games[i].round, games[i].firstIsRed ? "first" : "second", verdict,
+                games[i].termination.c_str(), games[i].moves.size(), tally[0], tally[1], tally[2],
+                elo.elo, elo.margin);
+            // The file always holds every finished game, so a match cut short keeps them.
+            write_pgn(settings.pgnFile, settings, finished);
         }
     };
     std::vector<std::thread> pool;
@@ -149,7 +154,7 @@ int run_match(const Settings& settings) {
                 settings.first.name.c_str(), settings.second.name.c_str(), settings.games, tally[0],
                 tally[1], tally[2], 100.0 * (tally[0] + 0.5 * tally[1]) / settings.games, elo.elo,
                 elo.margin);
-    if (!write_pgn(settings.pgnFile, settings, games)) {
+    if (!write_pgn(settings.pgnFile, settings, finished)) {
         std::fprintf(stderr, "match: could not write %s\n", settings.pgnFile.c_str());
         return 1;
     }
