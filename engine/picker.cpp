@@ -47,31 +47,26 @@ int place_evasions(tagSORT& sort) {
         ++placed;
         only = m;
     }
-    sort_by_history(sort.list.data(), 3, sort.count);
+    for (int i = 3; i < sort.count; ++i) sort.historyscores[i] = history_of(sort.list[i]);
+    sort.historyfrom = 3;
     return placed == 1 ? only : 0;
-}
-
-// One step of the selection sort by history at the current index: the same order as sorting
-// the whole rest at once, paid only for the moves actually returned.
-void pick_by_history(tagSORT& sort) {
-    const int i = sort.index;
-    int best = i;
-    for (int j = i + 1; j < sort.count; ++j) {
-        if (sort.historyscores[j] > sort.historyscores[best]) best = j;
-    }
-    if (sort.historyscores[best] == 0) {
-        sort.historyfrom = sort.count;
-        return;
-    }
-    std::swap(sort.list[i], sort.list[best]);
-    std::swap(sort.historyscores[i], sort.historyscores[best]);
-    sort.historyfrom = i + 1;
 }
 
 }  // namespace
 
 bool in_check_by_history() {
     return _aryhispath[_mvcc - 1].status >= 1;
+}
+
+bool history_pick(EngineMove* list, int* scores, int i, int count) {
+    int best = i;
+    for (int j = i + 1; j < count; ++j) {
+        if (scores[j] > scores[best]) best = j;
+    }
+    if (best >= count || scores[best] == 0) return false;
+    std::swap(list[i], list[best]);
+    std::swap(scores[i], scores[best]);
+    return true;
 }
 
 int sort_by_score(EngineMove* list, int from, int count, int floor) {
@@ -119,7 +114,6 @@ int sort_init(tagSORT& sort, EngineMove hashmove) {
     }
     sort.hashmove = hashmove;
     const int only = place_evasions(sort);
-    sort.historyfrom = sort.count;
     sort.hashmove = sort.killer1 = sort.killer2 = 0;
     sort.phase = PHASE_REST;
     return only;
@@ -175,7 +169,14 @@ EngineMove sort_next(tagSORT& sort) {
             [[fallthrough]];
         case PHASE_REST:
             while (sort.index < sort.count) {
-                if (sort.index >= sort.historyfrom) pick_by_history(sort);
+                if (sort.index >= sort.historyfrom) {
+                    // One selection step at a time: the order of a full sort by history, paid
+                    // only for the moves actually returned.
+                    sort.historyfrom = history_pick(sort.list.data(), sort.historyscores.data(),
+                                                    sort.index, sort.count)
+                                           ? sort.index + 1
+                                           : sort.count;
+                }
                 const EngineMove m = move_getmove(sort.list[sort.index++]);
                 if (m == 0 || m == sort.hashmove || m == sort.killer1 || m == sort.killer2) {
                     continue;

@@ -57,6 +57,10 @@ int sort_by_score(EngineMove* list, int from, int count, int floor);
 // Orders list[from, count) by history score, highest first, stopping at the first zero.
 void sort_by_history(EngineMove* list, int from, int count);
 
+// One step of that order, lazily: moves the best of list[i, count) by `scores` to i and
+// returns true, or returns false (nothing moved) when the rest all score 0.
+bool history_pick(EngineMove* list, int* scores, int i, int count);
+
 // True when the side to move is in check, read from the last history entry.
 bool in_check_by_history();
 

@@ -413,6 +413,8 @@ int search_quies(int alpha, int beta) {
 
     int best = -INFINITYA;
     std::array<EngineMove, MAX_MOVES> list;
+    std::array<int, MAX_MOVES> scores;
+    int historyfrom = MAX_MOVES;  // evasions from here on are ordered by history as they go
     int count;
     if (in_check_by_history()) {
         // Every evasion is searched: standing pat is no option in check.
@@ -421,7 +423,8 @@ int search_quies(int alpha, int beta) {
         const int scored = sort_by_score(list.data(), 0, captures, 1);
         for (int i = scored; i < captures; ++i) list[i] = move_getmove(list[i]);
         count = captures + generate_moves(list.data() + captures, GEN_QUIET);
-        sort_by_history(list.data(), scored, count);
+        for (int i = scored; i < count; ++i) scores[i] = _historytable[move_getmove(list[i])];
+        historyfrom = scored;
     } else {
         const int v = evaluate_(alpha, beta);
         if (v >= beta) return v;
@@ -435,6 +438,9 @@ int search_quies(int alpha, int beta) {
 
     const int mover = get_turn();
     for (int i = 0; i < count; ++i) {
+        if (i >= historyfrom) {
+            historyfrom = history_pick(list.data(), scores.data(), i, count) ? i + 1 : count;
+        }
         const EngineMove m = move_getmove(list[i]);
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
