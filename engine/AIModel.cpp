@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <string>
 
 #include "engine/hashtable.h"
@@ -42,11 +41,8 @@ long long level_nodes(int level) {
 }
 
 std::unique_ptr<AIModel> AIModel::initAIModel(std::string_view /*text*/) {
-    static std::once_flag built;
-    std::call_once(built, [] {
-        pregen_all();
-        init_zobtable();
-    });
+    pregen_all();  // both build their tables on the first call only
+    init_zobtable();
     _random = 1;
     _openbook = 1;
     _quiesfilter = 0;
