@@ -185,6 +185,11 @@ void UcciSession::setPosition(const std::vector<std::string>& words) {
     }
     board::BoardGrid grid = parsed->grid;
     int turn = parsed->turn;
+    // The search would go on to take the general; no game reaches such a position.
+    if (board::inCheck(grid, 1 - turn)) {
+        error("the side not to move is in check");
+        return;
+    }
     board::Rules rules(grid, turn);
     std::string text = board::formatFen(parsed.value());
     if (!moves.empty()) text += " moves";

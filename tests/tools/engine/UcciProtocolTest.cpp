@@ -112,6 +112,7 @@ TEST_F(UcciProtocolTest, BadCommandsAreReportedNotObeyed) {
         "position fen xxxxxxxxx/9/9/9/9/9/9/9/9/9 w",
         "position startpos moves h2e2 h2e2",
         "position startpos moves z9z9",
+        "position fen 4k4/9/9/9/9/9/9/9/9/4RK3 w - - 0 1",  // black is in check, red to move
         "go depth",
         "go depth -3",
         "go depth 0",
