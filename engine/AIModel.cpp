@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-// Six times as many nodes per level: each level looks about one ply further.
+// Powers of six from level 3 on: each level looks about one ply further.
 constexpr std::array<long long, MAX_LEVEL + 1> kLevelNodes = {
     0, 216, 677, 7776, 46656, 279936, 1679616, 10077696, 60466176};
 
