@@ -134,10 +134,10 @@ int run_match(const Settings& settings) {
             const EloEstimate elo = estimate_elo(tally[0], tally[1], tally[2]);
             std::fprintf(
                 stderr,
-                "game %d (%s red): %s, %s after %zu plies; +%d =%d -%d, Elo %+.0f +/- %.0f\n",
+                "game %d (%s red): %s, %s after %zu plies; +%d =%d -%d, Elo %s%+.0f +/- %.0f\n",
                 games[i].round, games[i].firstIsRed ? "first" : "second", verdict,
                 games[i].termination.c_str(), games[i].moves.size(), tally[0], tally[1], tally[2],
-                elo.elo, elo.margin);
+                elo.lowerBound ? "beyond " : "", elo.elo, elo.margin);
             // The file always holds every finished game, so a match cut short keeps them.
             write_pgn(settings.pgnFile, settings, finished);
         }
@@ -150,10 +150,10 @@ int run_match(const Settings& settings) {
         return 2;
     }
     const EloEstimate elo = estimate_elo(tally[0], tally[1], tally[2]);
-    std::printf("%s vs %s: %d games, +%d =%d -%d, score %.1f%%, Elo %+.0f +/- %.0f\n",
+    std::printf("%s vs %s: %d games, +%d =%d -%d, score %.1f%%, Elo %s%+.0f +/- %.0f\n",
                 settings.first.name.c_str(), settings.second.name.c_str(), settings.games, tally[0],
-                tally[1], tally[2], 100.0 * (tally[0] + 0.5 * tally[1]) / settings.games, elo.elo,
-                elo.margin);
+                tally[1], tally[2], 100.0 * (tally[0] + 0.5 * tally[1]) / settings.games,
+                elo.lowerBound ? "beyond " : "", elo.elo, elo.margin);
     if (!write_pgn(settings.pgnFile, settings, finished)) {
         std::fprintf(stderr, "match: could not write %s\n", settings.pgnFile.c_str());
         return 1;

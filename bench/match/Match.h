@@ -47,6 +47,7 @@ std::vector<std::vector<std::string>> load_openings(const Settings& settings, in
 struct EloEstimate {
     double elo = 0;
     double margin = 0;
+    bool lowerBound = false;  // a clean sweep: elo is only the 95% bound, margin is 0
 };
 EloEstimate estimate_elo(int wins, int draws, int losses);
 

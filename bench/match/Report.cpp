@@ -29,6 +29,12 @@ const char* result_text(Outcome outcome) {
 EloEstimate estimate_elo(int wins, int draws, int losses) {
     const int n = wins + draws + losses;
     if (n == 0) return {};
+    // A clean sweep has no spread to measure; the chance of n straight wins is 5% at
+    // p = 0.05^(1/n), which bounds the score.
+    if (wins == n || losses == n) {
+        const double bound = std::pow(0.05, 1.0 / n);
+        return {wins == n ? elo_of(bound) : -elo_of(bound), 0, true};
+    }
     const double score = (wins + 0.5 * draws) / n;
     const double variance = (wins * std::pow(1 - score, 2) + draws * std::pow(0.5 - score, 2) +
                              losses * std::pow(score, 2)) /
