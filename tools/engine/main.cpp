@@ -15,6 +15,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"perft", tools::perft_command, "perft \"<FEN>\"|startpos <depth> [--no-divide]"},
     {"eval", tools::eval_command, "eval \"<FEN>\"|startpos"},
+    {"book", tools::book_command, "book [\"<FEN>\"|startpos]"},
 };
 
 int usage() {
