@@ -1,0 +1,467 @@
+#include "engine/search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/book.h"
+#include "engine/evaluate.h"
+#include "engine/hashtable.h"
+#include "engine/movegen.h"
+#include "engine/picker.h"
+#include "engine/position.h"
+#include "engine/repetition.h"
+
+namespace engine {
+
+int _searchmode = MODE_NODES;
+int _depthdest = MAX_LINE;
+std::int64_t _nodesdest = 0;
+std::int64_t _nodeson = 0;
+std::int64_t _mainnodeson = 0;
+int _depthon = 0;
+std::atomic<int> _stopping{0};
+std::int64_t _timestart = 0;
+std::int64_t _timedest = 0;
+std::array<EngineMove, MAX_ROOT_MOVES> _moves{};
+int _movescount = 0;
+int _rootval = 0;
+std::array<EngineMove, MAX_ROOT_MOVES> _arybanmoves{};
+int _openbook = 1;
+int _quickmove = 1;
+int _random = 1;
+int _quiesfilter = 0;
+
+namespace {
+
+enum Bound : int { BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
+
+// Scores of the repetition rulings: a plain repetition costs the root side a little; a
+// forbidden perpetual is a loss just short of a mate.
+constexpr int kRepetitionCost = 7;
+constexpr int kNullMoveMaterial = 200;
+constexpr int kNullNoVerifyMaterial = 400;
+constexpr int kTimeCheckMask = 8191;
+
+InfoWriter g_writer = write_info_default;
+void* g_writercontext = nullptr;
+
+bool stopped() {
+    return _stopping.load(std::memory_order_relaxed) != 0;
+}
+
+void push_history(EngineMove m, int captured, int status, std::uint32_t key) {
+    _aryhispath[_mvcc++] = tagHISTORY{m, captured, status, key};
+}
+
+// The child's table entry is fetched while the move's status is computed; the probe at the
+// child is then no longer a cache miss.
+void prefetch_entry() {
+    __builtin_prefetch(&_hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
+}
+
+int own_material() {
+    return get_turn() == RED ? _redvl : _blackvl;
+}
+
+int repetition_score(int code) {
+    switch (code) {
+        case REP_DRAW:
+            return (_distance & 1) != 0 ? kRepetitionCost : -kRepetitionCost;
+        case REP_LOSS:
+            return _distance - BAN_VALUE;
+        case REP_WIN:
+            return BAN_VALUE - _distance;
+        default:
+            return 0;
+    }
+}
+
+void set_line(tagLINE& line, EngineMove first, const tagLINE& rest) {
+    line.moves[0] = first;
+    const int tail = std::min(rest.count, MAX_LINE - 1);
+    std::copy_n(rest.moves.begin(), tail, line.moves.begin() + 1);
+    line.count = tail + 1;
+}
+
+void single_move_line(tagLINE& line, EngineMove m) {
+    line.count = 1;
+    line.moves[0] = m;
+}
+
+// The node budget is read at every full-width node; the clock only every 8192 of them.
+void test_budget() {
+    if (_depthon < 2) return;
+    if (_searchmode == MODE_NODES) {
+        if (_nodeson >= _nodesdest) _stopping.store(1, std::memory_order_relaxed);
+    } else if ((_mainnodeson & kTimeCheckMask) == 0 && get_clock() - _timestart > _timedest) {
+        _stopping.store(1, std::memory_order_relaxed);
+    }
+}
+
+// Legal moves at the root, counted up to two; `first` gets the first one.
+int count_legal_upto_two(EngineMove& first) {
+    tagSORT sort;
+    sort_init(sort, 0);
+    sort.killer1 = sort.killer2 = 0;
+    const int mover = get_turn();
+    int legal = 0;
+    EngineMove m;
+    while (legal < 2 && (m = sort_next(sort)) != 0) {
+        const int captured = make_move(m);
+        const bool ok = check_(mover) == 0;
+        unmake_move(m, captured);
+        if (!ok) continue;
+        if (legal == 0) first = m;
+        ++legal;
+    }
+    return legal;
+}
+
+void report(InfoKind kind, int depth, int score, const tagLINE& line) {
+    const SearchInfo info{kind, depth, score, _nodeson, get_clock() - _timestart, line};
+    g_writer(info, g_writercontext);
+}
+
+}  // namespace
+
+std::int64_t get_clock() {
+    using clock = std::chrono::steady_clock;
+    static const clock::time_point origin = clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - origin).count();
+}
+
+void set_info_writer(InfoWriter writer, void* context) {
+    g_writer = writer != nullptr ? writer : write_info_default;
+    g_writercontext = writer != nullptr ? context : nullptr;
+}
+
+void write_info_default(const SearchInfo& info, void* /*context*/) {
+    char text[MAX_LINE * 5 + 1];
+    line_string(info.line, text);
+    switch (info.kind) {
+        case InfoKind::Book:
+            std::printf("info depth 0 score 0 pv%s\n", text);
+            break;
+        case InfoKind::Single:
+            std::printf("info time 0 nodes 0\n");
+            std::fflush(stdout);
+            std::printf("info depth 1 score 0 pv%s\n", text);
+            break;
+        case InfoKind::Iteration: {
+            const std::int64_t time = info.timems < 2 ? 1 : info.timems;
+            std::printf("info time %lld nodes %lld nps %lld\n", static_cast<long long>(time),
+                        static_cast<long long>(info.nodes),
+                        static_cast<long long>(info.nodes * 1000 / time));
+            std::fflush(stdout);
+            std::printf("info depth %d score %d pv%s\n", info.depth, info.score, text);
+            break;
+        }
+    }
+    std::fflush(stdout);
+}
+
+int is_ban(EngineMove m) {
+    for (const EngineMove banned : _arybanmoves) {
+        if (banned == 0) return 0;
+        if (banned == m) return 1;
+    }
+    return 0;
+}
+
+void line_string(const tagLINE& line, char* text) {
+    char* out = text;
+    *out = '\0';
+    for (int i = 0; i < line.count && i < MAX_LINE; ++i) {
+        *out++ = ' ';
+        move_uccimove(line.moves[i], out);
+        out += 4;
+    }
+    *out = '\0';
+}
+
+int move_status(EngineMove m, int captured) {
+    if (check_(get_turn()) != 0) return 1;
+    return captured == 0 ? -chased_(m) : 0;
+}
+
+int search_main(int maxdepth, tagLINE& line) {
+    _timestart = get_clock();
+    line.count = 0;
+    _distance = 0;
+    _nodeson = 0;
+    if (_openbook != 0) {
+        const EngineMove m = search_book();
+        if (m != 0) {
+            single_move_line(line, m);
+            report(InfoKind::Book, 0, 0, line);
+            return 0;
+        }
+    }
+    if (_quickmove != 0) {
+        EngineMove only = 0;
+        if (count_legal_upto_two(only) == 1) {
+            single_move_line(line, only);
+            report(InfoKind::Single, 1, 0, line);
+            return 0;
+        }
+    }
+    _historytable.fill(0);
+    for (auto& killers : _killertable) killers = {0, 0};
+    _mainnodeson = 0;
+    _movescount = generate_moves(_moves.data(), GEN_ALL);
+    _rootval = 0;
+    if (maxdepth <= 0) return 0;
+
+    tagLINE work;
+    int depth = 1;
+    _depthon = 1;
+    int result = search_root(1, work);
+    int previous = 0;
+    for (;;) {
+        if (stopped()) {
+            if (work.count > 0) line = work;
+            return previous;
+        }
+        if (work.count == 0) {
+            line = work;
+            return result;
+        }
+        report(InfoKind::Iteration, depth, result, work);
+        line = work;
+        if (result < -WIN_VALUE || result > WIN_VALUE || depth >= _depthdest || depth >= maxdepth) {
+            return result;
+        }
+        ++depth;
+        _depthon = depth;
+        work.count = 0;
+        previous = result;
+        result = search_root(depth, work);
+    }
+}
+
+int search_root(int depth, tagLINE& line) {
+    sort_by_score(_moves.data(), 0, _movescount, 1);
+    int best = -INFINITYA;
+    tagLINE child;
+    for (int i = 0; i < _movescount; ++i) {
+        const EngineMove m = move_getmove(_moves[i]);
+        if (is_ban(m) != 0) continue;
+        const int mover = get_turn();
+        const std::uint32_t key = _zobcurrent.key0;
+        const int captured = make_move(m);
+        if (check_(mover) != 0) {
+            unmake_move(m, captured);
+            continue;
+        }
+        const int status = move_status(m, captured);
+        push_history(m, captured, status, key);
+        // Never walk into a repetition that the rulings count as our own perpetual offence.
+        if (rep_status() == REP_WIN) {
+            unmake_move(m, captured);
+            --_mvcc;
+            continue;
+        }
+        ++_distance;
+        const int newdepth = status == 1 ? depth : depth - 1;
+        int v;
+        child.count = 0;
+        if (best == -INFINITYA) {
+            v = -search_full(newdepth, child, -INFINITYA, INFINITYA, 1);
+        } else {
+            v = -search_full(newdepth, child, -best - 1, -best, 0);
+            if (v > best) v = -search_full(newdepth, child, -INFINITYA, -best, 1);
+        }
+        unmake_move(m, captured);
+        --_mvcc;
+        --_distance;
+        if (stopped()) return 0;
+        if (v > best) {
+            if (v >= -(WIN_VALUE - 1) && v <= WIN_VALUE - 1 && _random != 0) {
+                v += (std::rand() & 7) - (std::rand() & 7);
+            }
+            best = v;
+            set_line(line, m, child);
+            _moves[i] = m | ((INFINITYA + _rootval) << 16);
+            ++_rootval;
+        }
+    }
+    return best;
+}
+
+int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
+    line.count = 0;
+    if (depth < 1) return search_quies(alpha, beta);
+    if (stopped()) return 0;
+    ++_mainnodeson;
+    test_budget();
+    ++_nodeson;
+    if (stopped()) return 0;
+
+    if (_distance - INFINITYA >= beta) return _distance - INFINITYA;
+    if ((_bitpeace & bit_both(_bitattack)) == 0) return 0;
+    if (const int code = rep_status(); code != REP_NONE) return repetition_score(code);
+    if (_distance > MAX_LINE - 1) return evaluate_(alpha, beta);
+
+    EngineMove hashmove = 0;
+    if (const int v = probe_hash(alpha, beta, depth, hashmove); v > -INFINITYA) return v;
+
+    tagLINE child;
+    const bool inCheck = in_check_by_history();
+    if (nonull == 0 && !inCheck && own_material() > kNullMoveMaterial) {
+        const std::uint32_t key = _zobcurrent.key0;
+        change_side();
+        ++_distance;
+        push_history(0, 0, 0, key);
+        const int v = -search_full(depth - 3, child, -beta, 1 - beta, 1);
+        change_side();
+        --_mvcc;
+        --_distance;
+        if (stopped()) return 0;
+        if (v >= beta) {
+            if (own_material() > kNullNoVerifyMaterial) {
+                record_hash(BOUND_LOWER, v, std::max(depth, 3), 0);
+                return v;
+            }
+            // With little material a pass can be the best move (zugzwang), so confirm the
+            // cut-off with a shallower search of our own moves.
+            const int verified = search_full(depth - 2, child, beta - 1, beta, 1);
+            if (stopped()) return 0;
+            if (verified >= beta) {
+                record_hash(BOUND_LOWER, v, std::max(depth, 2), 0);
+                return v;
+            }
+        }
+    }
+
+    tagSORT sort;
+    const int single = sort_init(sort, hashmove);
+    int best = -INFINITYA;
+    int bound = BOUND_UPPER;
+    EngineMove bestmove = 0;
+    bool pvfound = false;
+    const int mover = get_turn();
+    EngineMove m;
+    while ((m = sort_next(sort)) != 0) {
+        const std::uint32_t key = _zobcurrent.key0;
+        const int captured = make_move(m);
+        prefetch_entry();
+        if (sort.phase != PHASE_GEN_CAPTURES && !inCheck && check_(mover) != 0) {
+            unmake_move(m, captured);
+            continue;
+        }
+        const int status = move_status(m, captured);
+        push_history(m, captured, status, key);
+        ++_distance;
+        const int newdepth = (status == 1 || single != 0) ? depth : depth - 1;
+        int v;
+        if (pvfound) {
+            v = -search_full(newdepth, child, -alpha - 1, -alpha, 0);
+            if (v > alpha && v < beta) v = -search_full(newdepth, child, -beta, -alpha, 0);
+        } else {
+            v = -search_full(newdepth, child, -beta, -alpha, 0);
+        }
+        unmake_move(m, captured);
+        --_distance;
+        --_mvcc;
+        if (stopped()) return 0;
+        if (v > best) {
+            best = v;
+            if (v >= beta) {
+                bound = BOUND_LOWER;
+                bestmove = m;
+                break;
+            }
+            if (v > alpha) {
+                set_line(line, m, child);
+                alpha = v;
+                bound = BOUND_EXACT;
+                bestmove = m;
+                pvfound = true;
+            }
+        }
+    }
+
+    if (best == -INFINITYA) {
+        line.count = 0;
+        return _distance - INFINITYA;
+    }
+    if (bound == BOUND_UPPER) {
+        record_hash(BOUND_UPPER, best, depth, single != 0 ? single : hashmove);
+    } else {
+        record_hash(bound, best, depth, bestmove);
+    }
+    // Captures are ordered by their victims already; only quiet best moves teach the tables.
+    if (bestmove != 0 && sort.phase != PHASE_GOOD_CAPTURES &&
+        !(sort.phase == PHASE_GEN_CAPTURES && good_cap(bestmove) != 0)) {
+        _historytable[bestmove] += depth * depth;
+        auto& killers = _killertable[_distance];
+        if (killers[0] != bestmove) {
+            killers[1] = killers[0];
+            killers[0] = bestmove;
+        }
+    }
+    return best;
+}
+
+int search_quies(int alpha, int beta) {
+    ++_nodeson;
+    if (_distance - INFINITYA >= beta) return _distance - INFINITYA;
+    if (const int code = rep_status(); code != REP_NONE) return repetition_score(code);
+    if (_distance >= MAX_LINE) return evaluate_(alpha, beta);
+
+    int best = -INFINITYA;
+    std::array<EngineMove, MAX_MOVES> list;
+    std::array<int, MAX_MOVES> scores;
+    int historyfrom = MAX_MOVES;  // evasions from here on are ordered by history as they go
+    int count;
+    if (in_check_by_history()) {
+        // Every evasion is searched: standing pat is no option in check.
+        const int captures = generate_moves(list.data(), GEN_CAPTURES);
+        set_mvvlva(list.data(), captures);
+        const int scored = sort_by_score(list.data(), 0, captures, 1);
+        for (int i = scored; i < captures; ++i) list[i] = move_getmove(list[i]);
+        count = captures + generate_moves(list.data() + captures, GEN_QUIET);
+        for (int i = scored; i < count; ++i) scores[i] = _historytable[move_getmove(list[i])];
+        historyfrom = scored;
+    } else {
+        const int v = evaluate_(alpha, beta);
+        if (v >= beta) return v;
+        best = v;
+        alpha = std::max(alpha, v);
+        count = generate_moves(list.data(), GEN_CAPTURES);
+        set_mvvlva(list.data(), count);
+        const int worthwhile = sort_by_score(list.data(), 0, count, _quiesfilter + 1);
+        if (count != 1) count = worthwhile;
+    }
+
+    const int mover = get_turn();
+    for (int i = 0; i < count; ++i) {
+        if (i >= historyfrom) {
+            historyfrom = history_pick(list.data(), scores.data(), i, count) ? i + 1 : count;
+        }
+        const EngineMove m = move_getmove(list[i]);
+        const std::uint32_t key = _zobcurrent.key0;
+        const int captured = make_move(m);
+        ++_distance;
+        if (check_(mover) != 0) {
+            unmake_move(m, captured);
+            --_distance;
+            continue;
+        }
+        push_history(m, captured, check_(get_turn()), key);
+        const int v = -search_quies(-beta, -alpha);
+        unmake_move(m, captured);
+        --_mvcc;
+        --_distance;
+        if (v > best) {
+            if (v >= beta) return v;
+            best = v;
+            alpha = std::max(alpha, v);
+        }
+    }
+    return best == -INFINITYA ? _distance - INFINITYA : best;
+}
+
+}  // namespace engine
