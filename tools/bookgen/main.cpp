@@ -73,6 +73,13 @@ int main(int argc, char** argv) {
     const engine::BookStats stats = engine::book_stats(book);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (s.games == 0) {
+        std::printf(
+            "tavlon-bookgen: no master games read; the book holds the start position's "
+            "%d entries only\n",
+            stats.entries);
+        return 0;
+    }
     std::printf(
         "tavlon-bookgen: %d games (%d bad lines, %d cut short), plies 1..%d, %d positions "
         "seen; book %d entries, %d locks, largest group %d (%d lock clashes); %.2f s\n",
