@@ -9,14 +9,6 @@
 namespace engine {
 namespace {
 
-// Key word 2 of the position turned left to right.
-std::uint32_t mirrored_lock() {
-    std::uint32_t lock = _turn == BLACK ? _zobplayer.key2 : 0;
-    for (EngineSquare sq = 51; sq <= 203; ++sq)
-        if (const int k = _aryposqiz[sq]; k != 0) lock ^= zob_piece(k, mirror_pos(sq)).key2;
-    return lock;
-}
-
 std::span<const tagBOOK> entries_of(std::span<const tagBOOK> book, std::uint32_t lock) {
     auto lower = std::lower_bound(book.begin(), book.end(), lock,
                                   [](const tagBOOK& e, std::uint32_t l) { return e.lock < l; });
@@ -26,6 +18,15 @@ std::span<const tagBOOK> entries_of(std::span<const tagBOOK> book, std::uint32_t
 }
 
 }  // namespace
+
+tagZOBRIST mirrored_key() {
+    tagZOBRIST key;
+    if (_turn == BLACK) key = _zobplayer;
+    for (int n = 1; n <= 32; ++n)
+        if (const EngineSquare sq = _arypeacepos[n]; sq != 0)
+            zob_xor(key, zob_piece(_arypq[n], mirror_pos(sq)));
+    return key;
+}
 
 int compare_book(const tagBOOK& a, const tagBOOK& b) {
     if (a.lock < b.lock) return -1;
@@ -40,7 +41,7 @@ BookChoice book_candidates(std::span<const tagBOOK> book) {
     BookChoice choice;
     std::span<const tagBOOK> found = entries_of(book, _zobcurrent.key2);
     if (found.empty()) {
-        found = entries_of(book, mirrored_lock());
+        found = entries_of(book, mirrored_key().key2);
         if (found.empty()) return choice;
         choice.mirrored = true;
     }

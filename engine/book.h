@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/types.h"
+#include "engine/zobrist.h"
 
 // The opening book: entries sorted by lock (key word 2), several moves per position, chosen at
 // random by weight. A position found only as its mirror image gets the mirrored move.
@@ -38,6 +39,8 @@ extern const BookOrigin _bookorigin;
 std::span<const tagBOOK> start_book();
 
 int compare_book(const tagBOOK& a, const tagBOOK& b);
+// The full key of the current position turned left to right.
+tagZOBRIST mirrored_key();
 EngineMove mirror_move(EngineMove m);
 
 // A book word holds the origin in the low byte, the reverse of an EngineMove.

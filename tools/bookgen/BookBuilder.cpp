@@ -39,16 +39,6 @@ double red_points(std::string_view result) {
     return -1.0;
 }
 
-// The full key of the current position turned left to right.
-engine::tagZOBRIST mirrored_key() {
-    engine::tagZOBRIST key;
-    if (engine::_turn == engine::BLACK) key = engine::_zobplayer;
-    for (int n = 1; n <= 32; ++n)
-        if (const engine::EngineSquare sq = engine::_arypeacepos[n]; sq != 0)
-            engine::zob_xor(key, engine::zob_piece(engine::_arypq[n], engine::mirror_pos(sq)));
-    return key;
-}
-
 bool playable(std::string_view text, EngineMove m) {
     return text.size() == 4 && m != 0 && engine::legal_move(m) && !engine::leaves_king_attacked(m);
 }
@@ -94,7 +84,7 @@ bool BookBuilder::add_game(std::string_view line) {
 
 void BookBuilder::record(double points_for_mover, EngineMove m) {
     const engine::tagZOBRIST direct = engine::_zobcurrent;
-    const engine::tagZOBRIST mirror = mirrored_key();
+    const engine::tagZOBRIST mirror = engine::mirrored_key();
     const bool symmetric = direct == mirror;
     const EngineMove mirrored_move = engine::mirror_move(m);
     Key96 key{direct.key2, direct.key1, direct.key0};
