@@ -2,8 +2,8 @@
 
 #include "engine/book.h"
 
-// The book table. Until the full book is built in, it holds the start position's moves with
-// their frequencies from master play; entries are sorted by lock, then by move.
+// The start position's book moves with their frequencies from master play, sorted by move. The
+// generated table begins from these, so the first move is the same with or without game data.
 namespace engine {
 namespace {
 
@@ -28,6 +28,8 @@ constexpr std::array<tagBOOK, 16> kBook = {{
 
 }  // namespace
 
-const std::span<const tagBOOK> _arybook{kBook};
+std::span<const tagBOOK> start_book() {
+    return kBook;
+}
 
 }  // namespace engine

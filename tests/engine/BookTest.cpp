@@ -45,7 +45,8 @@ TEST(Book, PicksOnlyBookMovesRoughlyByWeight) {
 }
 
 TEST(Book, PositionOutsideTheBook) {
-    set_fen(std::string(_startfen) + " moves h2e2");
+    // No opening ever reaches a bare endgame, with or without the master games built in.
+    set_fen("3ak4/9/9/9/9/9/9/9/4A4/4K4 w");
     EXPECT_EQ(search_book(), 0);
 }
 

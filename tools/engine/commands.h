@@ -9,5 +9,6 @@ namespace tools {
 
 int perft_command(std::span<const std::string_view> args);
 int eval_command(std::span<const std::string_view> args);
+int book_command(std::span<const std::string_view> args);
 
 }  // namespace tools

@@ -31,6 +31,7 @@ constexpr Command kCommands[] = {
     {"perft", tools::perft_command, "perft \"<FEN>\"|startpos <depth> [--no-divide]"},
     {"eval", tools::eval_command, "eval \"<FEN>\"|startpos"},
     {"bench", bench_command, "bench [level 1..8, default 6]"},
+    {"book", tools::book_command, "book [\"<FEN>\"|startpos]"},
 };
 
 int usage() {
