@@ -1,0 +1,356 @@
+#include "engine/evaluate.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/movegen.h"
+#include "engine/position.h"
+#include "engine/pregen.h"
+
+namespace engine {
+
+std::array<SquareTable, 17> _eval{};
+std::array<int, 16> threat_hollow{};
+std::array<int, 16> threat_central{};
+std::array<int, 16> threat_bottom_red{};
+std::array<int, 16> threat_bottom_black{};
+int threat_advisor_red = 0;
+int threat_advisor_black = 0;
+int _advanced = 0;
+
+namespace {
+
+constexpr int FULL_PHASE = 66;
+constexpr int MAX_THREAT = 8;
+
+constexpr std::array<int, 16> kHollowBase = {0, 0, 0, 0, 0, 0, 60, 65, 70, 75, 80, 80, 80, 0, 0, 0};
+constexpr std::array<int, 16> kCentralBase = {0,  0,  0,  0,  0,  0, 50, 45,
+                                              40, 35, 30, 30, 30, 0, 0,  0};
+constexpr std::array<int, 16> kBottomBase = {0, 0, 0, 40, 30, 0, 0, 0, 0, 0, 30, 40, 0, 0, 0, 0};
+
+// Bonus for pinning a piece against the general or a rook, by (target - pinner): the closer
+// the pin, the harder it is to break.
+constexpr std::array<int, 512> make_pin_bonus() {
+    std::array<int, 512> t{};
+    for (int rows = 1; rows <= 9; ++rows) t[256 + 16 * rows] = t[256 - 16 * rows] = 44 - 4 * rows;
+    for (int cols = 1; cols <= 8; ++cols) t[256 + cols] = t[256 - cols] = 40 - 4 * cols;
+    return t;
+}
+constexpr std::array<int, 512> kPinBonus = make_pin_bonus();
+
+int pin_bonus(EngineSquare target, EngineSquare pinner) {
+    return kPinBonus[target - pinner + 256];
+}
+
+int count_bits(std::uint32_t set) {
+    return std::popcount(set);
+}
+
+int blend(const SquareTable& mid, const SquareTable& end, EngineSquare sq, int s, int u) {
+    return (mid[sq] * s + end[sq] * u) / FULL_PHASE;
+}
+
+// Attack units of a side: its pieces across the river, rooks and knights counting double.
+int attack_units(int side) {
+    const int tag = side_tag(side);
+    int units = 0;
+    for (int n = tag + 1; n <= tag + 11; ++n) {
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        const bool across = side == RED ? sq < 128 : sq > 128;
+        if (!across) continue;
+        const int type = type_of(_arypq[n]);
+        units += type == ROOK || type == KNIGHT ? 2 : 1;
+    }
+    return units;
+}
+
+int strength(std::uint32_t side_set) {
+    return count_bits(side_set & (_bitn | _bitc)) + 2 * count_bits(side_set & _bitr);
+}
+
+bool is_poor_knight_square(EngineSquare sq) {
+    const int r = row_(sq);
+    const int c = col_(sq);
+    return r == 3 || r == 12 || c == 3 || c == 11 || sq == BLACK_FORT_CENTRE ||
+           sq == RED_FORT_CENTRE;
+}
+
+std::uint32_t side_set(int side) {
+    return side == RED ? bit_red(_bitpeace) : bit_black(_bitpeace);
+}
+
+// The view of one general's side for the shape term: red as played, black through the turn.
+struct ShapeView {
+    int side;
+    EngineSquare home, centre, left_corner, right_corner;
+    int back_row;
+    const std::array<int, 16>& bottom;
+    int advisor_threat;
+    int threat_index(EngineSquare cannon) const {
+        return side == RED ? 15 - row_(cannon) : row_(cannon);
+    }
+};
+
+bool rook_row_reaches_centre(EngineSquare rook, int back_row) {
+    return row_(rook) == back_row &&
+           (_aryprerfmsk[rook][_arybitfile[back_row]] & (1u << (11 - 7))) != 0;
+}
+
+int shape_danger(const ShapeView& v) {
+    const int tag = side_tag(v.side);
+    const int opp = 1 - v.side;
+    const int opp_tag = side_tag(opp);
+    const std::uint32_t own = side_set(v.side);
+    if ((own & _bita) != _bita) return (side_set(opp) & _bitr) == _bitr ? v.advisor_threat : 0;
+    const EngineSquare king = _arypeacepos[tag + 16];
+    if (king == v.centre) return 20;
+    if (king != v.home) return 0;
+    const EngineSquare a1 = _arypeacepos[tag + 12];
+    const EngineSquare a2 = _arypeacepos[tag + 13];
+    auto is_corner = [&v](EngineSquare sq) { return sq == v.left_corner || sq == v.right_corner; };
+    const bool hollow = is_corner(a1) && is_corner(a2) && a1 != a2;
+    const bool central = (a1 == v.centre && is_corner(a2)) || (a2 == v.centre && is_corner(a1));
+    if (!hollow && !central) return 0;
+    const EngineSquare empty_corner =
+        central ? (a1 == v.left_corner || a2 == v.left_corner ? v.right_corner : v.left_corner) : 0;
+    const std::uint32_t king_rank = rank_bit(v.home);
+    int danger = 0;
+    for (int n = opp_tag + 5; n <= opp_tag + 6; ++n) {
+        const EngineSquare cannon = _arypeacepos[n];
+        if (cannon == 0) continue;
+        const unsigned col_occ = _arybitrank[col_(cannon)];
+        const bool on_file = col_(cannon) == 7;
+        const bool behind_screen = on_file && (_aryprescrmsk[cannon][col_occ] & king_rank) != 0;
+        if (hollow) {
+            if (!on_file) continue;
+            if (_aryprerrmsk[cannon][col_occ] & king_rank)
+                danger += threat_hollow[v.threat_index(cannon)];
+            else if (behind_screen && _aryposqiz[v.centre] == (KNIGHT | (v.side ? RED_BIT : 0)))
+                danger += threat_central[v.threat_index(cannon)];
+        } else if (behind_screen) {
+            danger += threat_central[v.threat_index(cannon)] >> 2;
+            if (protected_(empty_corner, opp, 0)) danger += 20;
+            for (int r = tag + 1; r <= tag + 2; ++r) {
+                const EngineSquare rook = _arypeacepos[r];
+                if (rook != 0 && rook_row_reaches_centre(rook, v.back_row)) {
+                    danger += 80;
+                    break;
+                }
+            }
+        } else if (!on_file && rook_row_reaches_centre(cannon, v.back_row)) {
+            danger += v.bottom[col_(cannon)];
+        }
+    }
+    return danger;
+}
+
+bool is_kind(EngineSquare sq, int side, int type) {
+    return sq != 0 && _aryposqiz[sq] == (type | (side == RED ? RED_BIT : 0));
+}
+
+// The piece between a slider and a target on its line, which must lie on the cannon mask.
+EngineSquare screen_between(EngineSquare from, EngineSquare target) {
+    if (col_(from) == col_(target))
+        return _aryprerr[from][_arybitrank[col_(from)]][target < from ? 0 : 1];
+    return _aryprerf[from][_arybitfile[row_(from)]][target < from ? 0 : 1];
+}
+
+bool cannon_mask_has(EngineSquare from, EngineSquare target) {
+    if (col_(from) == col_(target))
+        return (_aryprecrmsk[from][_arybitrank[col_(from)]] & rank_bit(target)) != 0;
+    if (row_(from) == row_(target))
+        return (_aryprecfmsk[from][_arybitfile[row_(from)]] & file_bit(target)) != 0;
+    return false;
+}
+
+bool super_mask_has(EngineSquare from, EngineSquare target) {
+    if (col_(from) == col_(target))
+        return (_aryprescrmsk[from][_arybitrank[col_(from)]] & rank_bit(target)) != 0;
+    if (row_(from) == row_(target))
+        return (_aryprescfmsk[from][_arybitfile[row_(from)]] & file_bit(target)) != 0;
+    return false;
+}
+
+EngineSquare capture_target(EngineSquare from, EngineSquare beyond) {
+    if (col_(from) == col_(beyond))
+        return _aryprecr[from][_arybitrank[col_(from)]][beyond < from ? 0 : 1];
+    return _aryprecf[from][_arybitfile[row_(from)]][beyond < from ? 0 : 1];
+}
+
+int hold_sum(int s) {
+    const int o = 1 - s;
+    const int tag = side_tag(s);
+    const int opp_tag = side_tag(o);
+    const EngineSquare general = _arypeacepos[opp_tag + 16];
+    int sum = 0;
+    for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks pin knights and cannons
+        const EngineSquare rook = _arypeacepos[n];
+        if (rook == 0) continue;
+        if (general != 0 && cannon_mask_has(rook, general)) {
+            const EngineSquare between = screen_between(rook, general);
+            if ((is_kind(between, o, KNIGHT) || is_kind(between, o, CANNON)) &&
+                !protected_(between, o, general))
+                sum += pin_bonus(general, rook);
+        }
+        for (int m = opp_tag + 1; m <= opp_tag + 2; ++m) {
+            const EngineSquare target = _arypeacepos[m];
+            if (target == 0 || !cannon_mask_has(rook, target)) continue;
+            const EngineSquare between = screen_between(rook, target);
+            if ((is_kind(between, o, KNIGHT) || is_kind(between, o, CANNON)) &&
+                !protected_(target, o, 0) && !protected_(between, o, target))
+                sum += pin_bonus(target, rook);
+        }
+    }
+    for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons pin knights
+        const EngineSquare cannon = _arypeacepos[n];
+        if (cannon == 0) continue;
+        if (general != 0 && super_mask_has(cannon, general)) {
+            const EngineSquare between = capture_target(cannon, general);
+            if (is_kind(between, o, KNIGHT) && !protected_(between, o, general))
+                sum += pin_bonus(general, cannon);
+        }
+        for (int m = opp_tag + 1; m <= opp_tag + 2; ++m) {
+            const EngineSquare target = _arypeacepos[m];
+            if (target == 0 || !super_mask_has(cannon, target)) continue;
+            const EngineSquare between = capture_target(cannon, target);
+            if (is_kind(between, o, KNIGHT) && !protected_(between, o, target))
+                sum += pin_bonus(target, cannon);
+        }
+    }
+    return sum;
+}
+
+int rook_mobility(int side) {
+    const int tag = side_tag(side);
+    int squares = 0;
+    for (int n = tag + 1; n <= tag + 2; ++n) {
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        squares += _aryrfnocapcount[sq][_arybitfile[row_(sq)]] +
+                   _aryrrnocapcount[sq][_arybitrank[col_(sq)]];
+    }
+    return squares;
+}
+
+int knight_penalty(int side) {
+    const int tag = side_tag(side);
+    int penalty = 0;
+    for (int n = tag + 3; n <= tag + 4; ++n) {
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        int good = 0;
+        for (int i = 0; _arypren[sq][i] != 0 && good < 2; ++i) {
+            const EngineSquare to = _arypren[sq][i];
+            if (!is_poor_knight_square(to) && _aryposqiz[_aryprent[sq][i]] == 0 &&
+                !protected_(to, 1 - side, 0))
+                ++good;
+        }
+        penalty += good == 0 ? 10 : good == 1 ? 5 : 0;
+    }
+    return penalty;
+}
+
+}  // namespace
+
+void pre_evaluate() {
+    const std::uint32_t both = _bitpeace;
+    const int material = count_bits(both & bit_both(_bita | _bitb | _bitp)) +
+                         3 * count_bits(both & bit_both(_bitn | _bitc)) +
+                         6 * count_bits(both & bit_both(_bitr));
+    const int m = std::min(material, FULL_PHASE);
+    const int s = m * (2 * FULL_PHASE - m) / FULL_PHASE;
+    const int u = FULL_PHASE - s;
+    _advanced = (4 * s + 2) / FULL_PHASE;
+
+    int black_units = attack_units(BLACK);
+    int red_units = attack_units(RED);
+    const int red_strength = strength(bit_red(both));
+    const int black_strength = strength(bit_black(both));
+    if (red_strength > black_strength) red_units += 2 * (red_strength - black_strength);
+    if (black_strength > red_strength) black_units += 2 * (black_strength - red_strength);
+    const int tb = std::min(black_units, MAX_THREAT);  // threat against red
+    const int tr = std::min(red_units, MAX_THREAT);    // threat against black
+
+    for (SquareTable& t : _eval) t.fill(0);
+    for (EngineSquare sq = 0; sq < 256; ++sq) {
+        if (!in_board(sq)) continue;
+        _eval[KING][sq] = _eval[KING | RED_BIT][sq] = k_mid[sq];
+        _eval[ROOK][sq] = _eval[ROOK | RED_BIT][sq] = blend(r_mid, r_end, sq, s, u);
+        _eval[KNIGHT][sq] = _eval[KNIGHT | RED_BIT][sq] = blend(n_mid, n_end, sq, s, u);
+        _eval[CANNON][sq] = _eval[CANNON | RED_BIT][sq] = blend(c_mid, c_end, sq, s, u);
+        const int attacking = blend(p_mid_attacking, p_end_attacking, sq, s, u);
+        const int attackless = blend(p_mid_attackless, p_end_attackless, sq, s, u);
+        _eval[PAWN | RED_BIT][sq] = (tr * attacking + (MAX_THREAT - tr) * attackless) / MAX_THREAT;
+        _eval[PAWN][sq] = (tb * attacking + (MAX_THREAT - tb) * attackless) / MAX_THREAT;
+        const int red_defender =
+            (tb * ab_threatened[sq] + (MAX_THREAT - tb) * ab_threatless[sq]) / MAX_THREAT;
+        const int black_defender =
+            (tr * ab_threatened[sq] + (MAX_THREAT - tr) * ab_threatless[sq]) / MAX_THREAT;
+        _eval[ADVISOR | RED_BIT][sq] = _eval[BISHOP | RED_BIT][sq] = red_defender;
+        _eval[ADVISOR][sq] = _eval[BISHOP][sq] = black_defender;
+    }
+
+    threat_central = kCentralBase;
+    for (int i = 0; i < 16; ++i) threat_hollow[i] = kHollowBase[i] * (s + FULL_PHASE) / 132;
+    threat_advisor_red = tb * 10;
+    threat_advisor_black = tr * 10;
+    for (int c = 0; c < 16; ++c) {
+        threat_bottom_red[c] = tb * kBottomBase[c] / MAX_THREAT;
+        threat_bottom_black[c] = tr * kBottomBase[c] / MAX_THREAT;
+    }
+
+    _redvl = 80 - 10 * tb;
+    _blackvl = 80 - 10 * tr;
+    for (EngineSquare sq = 0; sq < 256; ++sq) {
+        const int k = _aryposqiz[sq];
+        if (k == 0) continue;
+        (get_color2(k) ? _redvl : _blackvl) += piece_value(k, sq);
+    }
+}
+
+int evaluate_shape() {
+    const ShapeView red{RED, RED_KING_HOME,     RED_FORT_CENTRE,   198, 200,
+                        12,  threat_bottom_red, threat_advisor_red};
+    const ShapeView black{BLACK, BLACK_KING_HOME,     BLACK_FORT_CENTRE,   54, 56,
+                          3,     threat_bottom_black, threat_advisor_black};
+    const int red_danger = shape_danger(red);
+    const int black_danger = shape_danger(black);
+    return _turn == RED ? black_danger - red_danger : red_danger - black_danger;
+}
+
+int evaluate_hold() {
+    const int red = hold_sum(RED);
+    const int black = hold_sum(BLACK);
+    return _turn == RED ? red - black : black - red;
+}
+
+int evaluate_rookmobility() {
+    const int red = rook_mobility(RED);
+    const int black = rook_mobility(BLACK);
+    return _turn == RED ? red - black : black - red;
+}
+
+int evaluate_knighttrap() {
+    const int red = knight_penalty(RED);
+    const int black = knight_penalty(BLACK);
+    return _turn == RED ? black - red : red - black;
+}
+
+int evaluate_(int alpha, int beta) {
+    int v = _advanced + (_turn == RED ? _redvl - _blackvl : _blackvl - _redvl);
+    if (v + 160 <= alpha) return v + 160;
+    if (v - 160 >= beta) return v - 160;
+    v += evaluate_shape();
+    if (v + 80 <= alpha) return v + 80;
+    if (v - 80 >= beta) return v - 80;
+    v += evaluate_hold();
+    if (v + 40 <= alpha) return v + 40;
+    if (v - 40 >= beta) return v - 40;
+    v += evaluate_rookmobility();
+    if (v + 20 <= alpha) return v + 20;
+    if (v - 20 >= beta) return v - 20;
+    return v + evaluate_knighttrap();
+}
+
+}  // namespace engine
