@@ -1,0 +1,85 @@
+#include "records/RecordText.h"
+
+#include "board/PositionText.h"
+#include "records/IccsImport.h"
+#include "records/LineWalk.h"
+#include "records/PgnReader.h"
+
+namespace records {
+namespace {
+
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += (c == '\n' || c == '\r') ? ' ' : c;
+    return out;
+}
+
+void headerLine(std::string& out, std::string_view name, std::string_view value) {
+    if (!value.empty()) out.append(name).append(value).append("\n");
+}
+
+}  // namespace
+
+std::string describeRecord(const ChessModel& model) {
+    std::string out;
+    headerLine(out, "Title:  ", model.getTitle());
+    headerLine(out, "Event:  ", model.getEvent());
+    headerLine(out, "Red:    ", model.getRed());
+    headerLine(out, "Black:  ", model.getBlack());
+    headerLine(out, "Result: ", resultText(model.getResult()));
+    headerLine(out, "ECCO:   ", model.getEcco());
+    if (model.hasMap()) headerLine(out, "Start:  ", board::formatFen(startPosition(model)));
+    const MoveNode* root = model.getRoot();
+    headerLine(out, "Plies:  ", std::to_string(root ? root->getChainNum() - 1 : 0));
+    if (root != nullptr && !root->getComment().empty())
+        out.append("{").append(oneLine(root->getComment())).append("}\n");
+
+    const int startTurn = model.getTurn() == board::kBlack ? 1 : 0;
+    bool opening = false;
+    LineVisitor visitor;
+    visitor.move = [&](const MoveNode& node, const board::Position&, int ply, int nesting, bool) {
+        out.append(2 + 4 * static_cast<std::size_t>(nesting), ' ');
+        if (opening) out += "( ";
+        opening = false;
+        const bool black = (ply - 1 + startTurn) % 2 == 1;
+        out.append(std::to_string((ply - 1 + startTurn) / 2 + 1)).append(black ? "... " : ". ");
+        const board::Move m = boardMove(node.getMove());
+        if (board::onBoard(m))
+            out.append(board::formatMove(m));
+        else
+            out.append("(").append(std::to_string(node.getMove())).append(")");
+        if (!node.getMovestr().empty()) out.append("  ").append(node.getMovestr());
+        if (!node.getComment().empty())
+            out.append("  {").append(oneLine(node.getComment())).append("}");
+        out += '\n';
+        return true;
+    };
+    visitor.openVariation = [&](int) { opening = true; };
+    visitor.closeVariation = [&](int) {
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        out += " )\n";
+    };
+    walkLines(model, visitor);
+    return out;
+}
+
+board::Parsed<PgnConversion> convertPgn(std::string_view bytes) {
+    auto decoded = decodeRecordText(bytes);
+    if (!decoded) return board::Parsed<PgnConversion>::fail(decoded.error());
+    PgnConversion result;
+    result.encoding = decoded.value().encoding;
+    int number = 0;
+    for (const PgnGame& game : splitPgn(decoded.value().utf8)) {
+        ConvertedGame converted;
+        converted.label = game.label(++number);
+        auto model = readPgnGame(game);
+        if (model)
+            converted.model = std::move(model.value());
+        else
+            converted.error = model.error();
+        result.games.push_back(std::move(converted));
+    }
+    return board::Parsed<PgnConversion>::ok(std::move(result));
+}
+
+}  // namespace records

@@ -1,0 +1,125 @@
+#include "records/TextEncoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "records/Utf8.h"
+
+namespace records {
+namespace {
+
+struct IconvCloser {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+const char* iconvName(Encoding e) {
+    switch (e) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Gbk:
+            return "GB18030";
+        case Encoding::Big5:
+            return "CP950";
+    }
+    return "UTF-8";
+}
+
+// Characters that fill move lists in either script; a wrong guess of the encoding turns them
+// into unrelated characters.
+bool isNotationCharacter(char32_t c) {
+    static constexpr std::u32string_view kChars =
+        U"车車马馬相象仕士帅帥将將炮砲兵卒进進退平前后後一二三四五六七八九红紅黑胜勝负負和局";
+    return kChars.find(c) != std::u32string_view::npos || (c >= 0xFF11 && c <= 0xFF19);
+}
+
+int notationScore(std::string_view utf8) {
+    int score = 0;
+    for (std::size_t pos = 0; pos < utf8.size();)
+        if (isNotationCharacter(nextCodePoint(utf8, pos))) ++score;
+    return score;
+}
+
+}  // namespace
+
+std::string_view encodingName(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Gbk:
+            return "GBK";
+        case Encoding::Big5:
+            return "Big5";
+    }
+    return "UTF-8";
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = nextCodePoint(text, pos);
+        // A real U+FFFD is three bytes; a malformed byte comes back as U+FFFD after one.
+        if (cp == 0xFFFD && pos - start != 3) return false;
+        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+    }
+    return true;
+}
+
+board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from) {
+    using Result = board::Parsed<std::string>;
+    if (from == Encoding::Utf8) {
+        if (!isValidUtf8(bytes)) return Result::fail("the text is not valid UTF-8");
+        return Result::ok(std::string(bytes));
+    }
+    iconv_t raw = iconv_open("UTF-8", iconvName(from));
+    if (raw == reinterpret_cast<iconv_t>(-1))
+        return Result::fail(std::string("this system cannot convert from ") +
+                            std::string(encodingName(from)));
+    const std::unique_ptr<void, IconvCloser> cd(raw);
+
+    std::string out(bytes.size() * 3 / 2 + 16, '\0');
+    // iconv's interface takes non-const input; it does not write through it.
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t used = 0;
+    while (inLeft > 0) {
+        char* dst = out.data() + used;
+        std::size_t outLeft = out.size() - used;
+        const std::size_t rc = iconv(raw, &in, &inLeft, &dst, &outLeft);
+        used = out.size() - outLeft;
+        if (rc != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        const std::size_t offset = bytes.size() - inLeft;
+        return Result::fail("byte " + std::to_string(offset) + " is not " +
+                            std::string(encodingName(from)) + " text");
+    }
+    out.resize(used);
+    return Result::ok(std::move(out));
+}
+
+board::Parsed<DecodedText> decodeRecordText(std::string_view bytes) {
+    using Result = board::Parsed<DecodedText>;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (isValidUtf8(bytes)) return Result::ok({std::string(bytes), Encoding::Utf8});
+
+    std::optional<DecodedText> best;
+    int bestScore = -1;
+    for (const Encoding e : {Encoding::Gbk, Encoding::Big5}) {
+        auto text = toUtf8(bytes, e);
+        if (!text) continue;
+        const int score = notationScore(text.value());
+        if (score > bestScore) {
+            bestScore = score;
+            best = DecodedText{std::move(text.value()), e};
+        }
+    }
+    if (!best) return Result::fail("the text is neither UTF-8 nor GBK nor Big5");
+    return Result::ok(std::move(*best));
+}
+
+}  // namespace records

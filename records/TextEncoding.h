@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "board/Parsed.h"
+
+namespace records {
+
+// The encodings record files from Chinese sites come in.
+enum class Encoding { Utf8, Gbk, Big5 };
+
+std::string_view encodingName(Encoding encoding);
+
+// Converts text in the given encoding to UTF-8 (GBK read as its superset GB18030, Big5 as
+// code page 950). Fails, naming the byte offset, on a sequence the encoding does not have.
+board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from);
+
+struct DecodedText {
+    std::string utf8;
+    Encoding encoding = Encoding::Utf8;
+};
+
+// Detects the encoding of a record file and converts it to UTF-8. Text that is valid UTF-8 is
+// taken as UTF-8 (a byte-order mark is dropped); otherwise both GBK and Big5 are tried and the
+// reading that yields more of the characters Xiangqi notation is written with wins.
+board::Parsed<DecodedText> decodeRecordText(std::string_view bytes);
+
+bool isValidUtf8(std::string_view text);
+
+}  // namespace records
