@@ -1,0 +1,135 @@
+#include "platform/core/Renderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/core/Texture.h"
+#include "platform/core/View.h"
+
+namespace platform {
+
+Renderer::Renderer(SDL_Renderer* renderer, const View& view)
+    : renderer_(renderer), view_(view), token_(std::make_shared<char>()) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
+
+Affine Renderer::toFrame(const Affine& world) const {
+    // Design points (y up) to frame pixels (y down).
+    const Vec2 o = view_.designToFrame({0, 0});
+    const Affine frame{view_.scaleX(), 0, 0, -view_.scaleY(), o.x, o.y};
+    return frame * world;
+}
+
+void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Rect source,
+                           bool rotated, Color4B tint) {
+    if (tint.a == 0 || local.size.width == 0 || local.size.height == 0) return;
+    SDL_Texture* tex = texture.upload(renderer_, token_);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+    const Affine m = toFrame(world);
+    ++drawCalls_;
+    if (m.axisAligned() && !rotated) {
+        // The blitter is much faster than triangles on the software path.
+        const Vec2 p0 = m.apply(local.origin);
+        const Vec2 p1 = m.apply({local.maxX(), local.maxY()});
+        const SDL_Rect src{static_cast<int>(source.origin.x), static_cast<int>(source.origin.y),
+                           static_cast<int>(source.size.width),
+                           static_cast<int>(source.size.height)};
+        const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                            std::fabs(p1.y - p0.y)};
+        int flip = SDL_FLIP_NONE;
+        if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
+        if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y-up content drawn upside down
+        if (software_ && flip == SDL_FLIP_NONE) {
+            // Scaled blended blits go pixel by pixel in software; blit a pre-scaled copy.
+            const int w = static_cast<int>(std::lround(dst.w));
+            const int h = static_cast<int>(std::lround(dst.h));
+            if (w != src.w || h != src.h) {
+                if (SDL_Texture* scaled = texture.scaledCopy(renderer_, token_, src, w, h)) {
+                    SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+                    SDL_SetTextureAlphaMod(scaled, tint.a);
+                    const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
+                                      static_cast<int>(std::lround(dst.y)), w, h};
+                    SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+                    return;
+                }
+                // scaledCopy changed the modulation of the base texture; set it again.
+                SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(tex, tint.a);
+            }
+        }
+        if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    const float tw = static_cast<float>(texture.pixelWidth());
+    const float th = static_cast<float>(texture.pixelHeight());
+    // Texture corners of the picture's bottom-left, bottom-right, top-left, top-right.
+    const float x0 = source.minX() / tw, x1 = source.maxX() / tw;
+    const float y0 = source.minY() / th, y1 = source.maxY() / th;
+    SDL_FPoint uv[4] = {{x0, y1}, {x1, y1}, {x0, y0}, {x1, y0}};
+    if (rotated) {
+        uv[0] = {x0, y0};
+        uv[1] = {x0, y1};
+        uv[2] = {x1, y0};
+        uv[3] = {x1, y1};
+    }
+    const Vec2 corners[4] = {local.origin,
+                             {local.maxX(), local.minY()},
+                             {local.minX(), local.maxY()},
+                             {local.maxX(), local.maxY()}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m.apply(corners[i]);
+        v[i] = {{p.x, p.y}, {tint.r, tint.g, tint.b, tint.a}, uv[i]};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    if (rotated) {
+        // The software renderer turns a rectangle of two triangles back into a blit and loses
+        // the quarter turn on the way; one triangle at a time keeps the texture coordinates.
+        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 3);
+        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices + 3, 3);
+        return;
+    }
+    SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+}
+
+void Renderer::fillRect(const Affine& world, Rect local, Color4B color) {
+    if (color.a == 0) return;
+    const Affine m = toFrame(world);
+    ++drawCalls_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (m.axisAligned()) {
+        const Vec2 p0 = m.apply(local.origin);
+        const Vec2 p1 = m.apply({local.maxX(), local.maxY()});
+        const SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x),
+                          std::fabs(p1.y - p0.y)};
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    const Vec2 corners[4] = {local.origin,
+                             {local.maxX(), local.minY()},
+                             {local.minX(), local.maxY()},
+                             {local.maxX(), local.maxY()}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m.apply(corners[i]);
+        v[i] = {{p.x, p.y}, {color.r, color.g, color.b, color.a}, {0, 0}};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 1, 3, 2};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/core/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
+}
+
+Texture::Texture(SurfacePtr surface) : surface_(std::move(surface)) {
+    if (surface_) {
+        width_ = surface_->w;
+        height_ = surface_->h;
+    }
+}
+
+Texture::~Texture() {
+    // A renderer destroys its textures itself; destroying one again would free it twice.
+    if (owner_.expired()) return;
+    for (const Scaled& s : scaled_) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    }
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const std::shared_ptr<void>& owner,
+                                 const SDL_Rect& src, int w, int h) {
+    constexpr std::size_t kMaxSizes = 6;
+    SDL_Texture* base = upload(renderer, owner);
+    if (!base || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    ++uses_;
+    for (Scaled& s : scaled_) {
+        if (s.x != src.x || s.y != src.y || s.srcW != src.w || s.srcH != src.h || s.w != w ||
+            s.h != h) {
+            continue;
+        }
+        s.lastUse = uses_;
+        if (s.texture) return s.texture;
+        // Second request: worth making. Scale once without blending, then blend unscaled.
+        SDL_Texture* made =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!made) return nullptr;
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, made) != 0) {
+            SDL_DestroyTexture(made);
+            return nullptr;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(base, 255, 255, 255);
+        SDL_SetTextureAlphaMod(base, 255);
+        SDL_RenderCopy(renderer, base, &src, nullptr);
+        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        s.texture = made;
+        return made;
+    }
+    if (scaled_.size() >= kMaxSizes) {
+        auto oldest = std::min_element(
+            scaled_.begin(), scaled_.end(),
+            [](const Scaled& a, const Scaled& b) { return a.lastUse < b.lastUse; });
+        if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+        scaled_.erase(oldest);
+    }
+    scaled_.push_back({src.x, src.y, src.w, src.h, w, h, nullptr, uses_});
+    return nullptr;
+}
+
+SDL_Texture* Texture::upload(SDL_Renderer* renderer, const std::shared_ptr<void>& owner) {
+    if (texture_ && !owner_.expired()) return texture_;
+    if (!surface_) return nullptr;
+    // ARGB8888 is what the software blitter's fast alpha paths read; others go pixel by pixel.
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* converted =
+                SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_ARGB8888, 0)) {
+            surface_.reset(converted);
+        }
+    }
+    texture_ = SDL_CreateTextureFromSurface(renderer, surface_.get());
+    if (!texture_) {
+        logWarning("render", "texture upload failed: ", SDL_GetError());
+        surface_.reset();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    owner_ = owner;
+    surface_.reset();  // the pixels live on the renderer side now
+    return texture_;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Rect;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Pixels loaded on the CPU and uploaded to the renderer the first time they are drawn, so
+// sizes are known (and scenes can lay out) before anything is on screen.
+class Texture {
+  public:
+    explicit Texture(SurfacePtr surface);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // The uploaded texture, or null when the upload failed. `owner` tells the texture whether
+    // its renderer is still alive when it is destroyed.
+    SDL_Texture* upload(SDL_Renderer* renderer, const std::shared_ptr<void>& owner);
+    // The region `src` pre-scaled to w x h, for renderers whose scaled, blended copies are slow
+    // (the software one). Made on the second request of the same size, so an animated scale
+    // does not fill the cache, and kept for the texture's life (a few sizes per texture).
+    // Null when there is none yet; the caller then draws the slow way.
+    SDL_Texture* scaledCopy(SDL_Renderer* renderer, const std::shared_ptr<void>& owner,
+                            const SDL_Rect& src, int w, int h);
+
+  private:
+    struct Scaled {
+        int x, y, srcW, srcH, w, h;
+        SDL_Texture* texture;  // null: asked for once only
+        std::uint64_t lastUse;
+    };
+
+    SurfacePtr surface_;
+    std::vector<Scaled> scaled_;
+    std::uint64_t uses_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    SDL_Texture* texture_ = nullptr;
+    std::weak_ptr<void> owner_;
+};
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "CoreTestSupport.h"
+#include "SheetFixtures.h"
+#include "platform/core/Label.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Scale9Sprite.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Sprite.h"
+
+namespace platform {
+namespace {
+
+using namespace platform::testing;
+
+// Renders through the software renderer and checks the screenshot at sample pixels. The
+// frame equals the 320 x 480 design, so design (x, y) is pixel (x, 479 - y) for a pixel row.
+class Render : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        director = makeDirector(320, 480, {dir.path().string()});
+        ASSERT_TRUE(director);
+        director->runWithScene(Scene::create());
+        scene = director->runningScene();
+    }
+    Surface shot() {
+        const std::string path = dir.file("shot.png");
+        std::string error;
+        EXPECT_TRUE(director->saveScreenshot(path, &error)) << error;
+        return loadImage(path);
+    }
+    // The colour at design point (x, y).
+    static Color4B at(const Surface& s, float x, float y) {
+        return pixelAt(s.get(), static_cast<int>(x), static_cast<int>(479.5f - y));
+    }
+
+    TempDir dir;
+    std::unique_ptr<Director> director;
+    Scene* scene = nullptr;
+};
+
+TEST_F(Render, ColourLayersCascadeOpacityOntoTheFrame) {
+    scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}));
+    auto half = LayerColor::create({255, 255, 255, 255}, {100, 100});
+    half->setPosition(10, 10);
+    half->setOpacity(128);
+    Node* parent = scene->addChild(std::move(half));
+    auto red = LayerColor::create({255, 0, 0, 255}, {20, 20});
+    red->setPosition(50, 50);
+    parent->addChild(std::move(red));
+    const Surface s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(at(s, 300, 300), kBlue));
+    EXPECT_TRUE(near(at(s, 20, 20), {128, 128, 255, 255}));
+    // The red child inherits its parent's half opacity: half red over the half-white blue.
+    EXPECT_TRUE(near(at(s, 70, 70), {192, 64, 128, 255}));
+}
+
+TEST_F(Render, SheetFramesShowUprightWhetherStoredRotatedOrNot) {
+    writeQuadrantSheet(dir);
+    Resources& res = director->resources();
+    ASSERT_TRUE(res.addSpriteSheet("sheet.plist"));
+    for (const char* name : {"up.png", "turned.png"}) {
+        scene->removeAllChildren();
+        auto sprite = Sprite::createWithSpriteFrameName(res, name);
+        ASSERT_TRUE(sprite);
+        sprite->setScale(10);  // 80 x 40 points
+        sprite->setPosition(160, 240);
+        scene->addChild(std::move(sprite));
+        const Surface s = shot();
+        ASSERT_TRUE(s);
+        if (std::getenv("KEEP_SHOT")) IMG_SavePNG(s.get(), (std::string("/tmp/") + name).c_str());
+        EXPECT_TRUE(near(at(s, 130, 255), kRed)) << name << " top-left";
+        EXPECT_TRUE(near(at(s, 190, 255), kGreen)) << name << " top-right";
+        EXPECT_TRUE(near(at(s, 130, 225), kBlue)) << name << " bottom-left";
+        EXPECT_TRUE(near(at(s, 190, 225), kWhite)) << name << " bottom-right";
+        EXPECT_TRUE(near(at(s, 110, 240), kBlack)) << name << " outside";
+    }
+}
+
+TEST_F(Render, RepeatedScaledDrawsLookTheSameAndKeepTheirTint) {
+    // The software path scales a picture once and reuses it from the second frame on.
+    writePng(dir.file("q.png"), 8, 4, quadrant);
+    auto sprite = Sprite::create(director->resources(), "q.png");
+    ASSERT_TRUE(sprite);
+    sprite->setScale(10);
+    sprite->setPosition(160, 240);
+    Sprite* s = scene->addChild(std::move(sprite));
+    for (int frame = 0; frame < 3; ++frame) {
+        const Surface img = shot();
+        EXPECT_TRUE(near(at(img, 121, 259), kRed)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 198, 259), kGreen)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 121, 221), kBlue)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 198, 221), kWhite)) << "frame " << frame;
+        EXPECT_TRUE(near(at(img, 118, 240), kBlack)) << "frame " << frame;
+    }
+    s->setColor({255, 0, 0});
+    s->setOpacity(128);
+    const Surface tinted = shot();
+    EXPECT_TRUE(near(at(tinted, 198, 221), {128, 0, 0, 255})) << "white tinted red, half";
+    EXPECT_TRUE(near(at(tinted, 198, 259), kBlack)) << "green tinted red is black";
+}
+
+TEST_F(Render, RotatedAndFlippedSpritesTurnAboutTheirAnchor) {
+    writePng(dir.file("q.png"), 8, 4, quadrant);
+    auto sprite = Sprite::create(director->resources(), "q.png");
+    ASSERT_TRUE(sprite);
+    sprite->setScale(10);
+    sprite->setPosition(160, 240);
+    sprite->setRotation(180);
+    Sprite* s = scene->addChild(std::move(sprite));
+    Surface img = shot();
+    EXPECT_TRUE(near(at(img, 130, 255), kWhite)) << "half a turn brings bottom-right up-left";
+    EXPECT_TRUE(near(at(img, 190, 225), kRed));
+    s->setRotation(0);
+    s->setFlippedX(true);
+    img = shot();
+    EXPECT_TRUE(near(at(img, 130, 255), kGreen));
+    EXPECT_TRUE(near(at(img, 190, 225), kBlue));
+}
+
+TEST_F(Render, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
+    // 30 x 30: a 10-pixel red border around a green middle.
+    writePng(dir.file("box.png"), 30, 30, [](int x, int y) {
+        const bool border = x < 10 || x >= 20 || y < 10 || y >= 20;
+        return border ? kRed : kGreen;
+    });
+    auto box = Scale9Sprite::create(director->resources(), "box.png", {10, 10, 10, 10});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->contentSize(), (Size{30, 30}));
+    box->setContentSize({200, 100});
+    box->setPosition(160, 240);  // spans x 60..260, y 190..290
+    scene->addChild(std::move(box));
+    const Surface s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(at(s, 65, 195), kRed)) << "corner";
+    EXPECT_TRUE(near(at(s, 160, 285), kRed)) << "top edge";
+    // A plain stretch would make the border 67 points wide; the slices keep it 10.
+    EXPECT_TRUE(near(at(s, 75, 240), kGreen));
+    EXPECT_TRUE(near(at(s, 160, 205), kGreen));
+    EXPECT_TRUE(near(at(s, 160, 240), kGreen));
+    EXPECT_TRUE(near(at(s, 255, 240), kRed)) << "right edge";
+}
+
+TEST_F(Render, LayerMultiplexShowsOneLayer) {
+    std::vector<std::unique_ptr<Node>> layers;
+    layers.push_back(LayerColor::create({255, 0, 0, 255}, {320, 480}));
+    layers.push_back(LayerColor::create({0, 255, 0, 255}, {320, 480}));
+    LayerMultiplex* mux = scene->addChild(LayerMultiplex::create(std::move(layers)));
+    EXPECT_TRUE(near(at(shot(), 100, 100), kRed));
+    mux->switchTo(1);
+    EXPECT_TRUE(near(at(shot(), 100, 100), kGreen));
+    mux->switchTo(7);
+    EXPECT_EQ(mux->enabledIndex(), 1u);
+}
+
+class Labels : public Render {
+  protected:
+    void SetUp() override {
+        Render::SetUp();
+        if (director && director->resources().systemFontFile().empty()) {
+            GTEST_SKIP() << "no system font on this machine (install fonts-wqy-microhei)";
+        }
+    }
+};
+
+// Counts pixels in a design rectangle that differ from black.
+int inkIn(const Surface& s, Rect r) {
+    int ink = 0;
+    for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y) {
+        for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+            const Color4B c = pixelAt(s.get(), x, 479 - y);
+            if (c.r + c.g + c.b > 60) ++ink;
+        }
+    }
+    return ink;
+}
+
+TEST_F(Labels, CjkTextRendersInItsColourInsideItsBox) {
+    Resources& res = director->resources();
+    auto label = Label::createWithSystemFont(res, "请勾选同意后才能登录！", "Arial", 20);
+    ASSERT_TRUE(label->hasFont());
+    const Size size = label->contentSize();
+    EXPECT_GT(size.width, 150) << "eleven wide glyphs at 20 points";
+    EXPECT_GT(size.height, 15);
+    label->setPosition(160, 240);
+    label->setTextColor({255, 0, 0, 255});
+    scene->addChild(std::move(label));
+    const Surface s = shot();
+    ASSERT_TRUE(s);
+    const Rect box{{160 - size.width / 2, 240 - size.height / 2}, size};
+    EXPECT_GT(inkIn(s, box), 200);
+    EXPECT_EQ(inkIn(s, {{0, 0}, {320, box.minY() - 2}}), 0) << "nothing below the box";
+    // Every inked pixel is a shade of red.
+    bool onlyRed = true;
+    for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
+        for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
+            const Color4B c = pixelAt(s.get(), x, 479 - y);
+            if (c.g > 10 || c.b > 10) onlyRed = false;
+        }
+    }
+    EXPECT_TRUE(onlyRed);
+}
+
+TEST_F(Labels, TextIsRasterisedOnlyWhenItChanges) {
+    auto label = Label::createWithSystemFont(director->resources(), "將 帥", "", 16);
+    const int first = label->renderCount();
+    label->setTextColor({0, 255, 0, 255});
+    label->setOpacity(100);
+    label->setString("將 帥");
+    EXPECT_EQ(label->renderCount(), first);
+    const float narrow = label->contentSize().width;
+    label->setString("將 帥 車 馬");
+    EXPECT_EQ(label->renderCount(), first + 1);
+    EXPECT_GT(label->contentSize().width, narrow);
+}
+
+TEST_F(Labels, WrapsAtTheLineWidthAndAligns) {
+    Resources& res = director->resources();
+    const std::string text = "one two three four five six seven eight";
+    auto wide = Label::createWithSystemFont(res, text, "", 14);
+    auto wrapped = Label::createWithSystemFont(res, text, "", 14, 100, TextAlignment::Right);
+    EXPECT_FLOAT_EQ(wrapped->contentSize().width, 100);
+    EXPECT_GT(wrapped->contentSize().height, 2.5f * wide->contentSize().height);
+    // Right-aligned: the right margin of the box has ink, the left rarely all rows.
+    wrapped->setAnchorPoint({0, 0});
+    wrapped->setPosition(100, 100);
+    const float h = wrapped->contentSize().height;
+    scene->addChild(std::move(wrapped));
+    const Surface s = shot();
+    EXPECT_GT(inkIn(s, {{185, 100}, {15, h}}), 0);
+    EXPECT_EQ(inkIn(s, {{0, 100}, {99, h}}), 0) << "nothing left of the box";
+}
+
+TEST_F(Labels, EmptyTextHasALineOfHeightAndNoInk) {
+    auto label = Label::createWithTTF(director->resources(), "", "fonts/none.ttf", 18);
+    EXPECT_TRUE(label->hasFont()) << "a missing font file falls back to the system font";
+    EXPECT_EQ(label->contentSize().width, 0);
+    EXPECT_GT(label->contentSize().height, 0);
+    scene->addChild(std::move(label));
+    EXPECT_EQ(inkIn(shot(), {{0, 0}, {320, 480}}), 0);
+}
+
+TEST_F(Labels, AFontWithoutTheGlyphsGivesWayToTheSystemFont) {
+    const std::string latinOnly = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(latinOnly)) GTEST_SKIP() << "needs " << latinOnly;
+    Resources& res = director->resources();
+    const auto system = Label::createWithSystemFont(res, "帥車", "", 20);
+    const auto fallen = Label::createWithTTF(res, "帥車", latinOnly, 20);
+    EXPECT_EQ(fallen->contentSize(), system->contentSize()) << "drawn with the system font";
+    const auto latin = Label::createWithTTF(res, "Tavlon", latinOnly, 20);
+    const auto latinSystem = Label::createWithSystemFont(res, "Tavlon", "", 20);
+    EXPECT_NE(latin->contentSize(), latinSystem->contentSize()) << "covered text keeps its font";
+}
+
+TEST_F(Render, ScreenshotToAnUnwritablePlaceFails) {
+    std::string error;
+    EXPECT_FALSE(director->saveScreenshot(dir.file("no/such/folder/shot.png"), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace platform
