@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "board/Parsed.h"
+
+namespace server {
+
+struct Options {
+    bool importOnly = false;  // the "import" subcommand
+    std::string dataDir;      // certificate, sign-in settings and the default database
+    std::string db;           // database file
+    std::string seed;         // reference data folder
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    int signInPort = 8443;  // 0 picks a free port; -1 turns the service off
+    int threads = 256;      // request threads; one per open keep-alive connection
+    std::size_t maxBody = 64 * 1024;
+    std::size_t limit = 0;  // games per data file to import; 0 = all
+    long tokenDays = 30;    // lifetime of a sign-in token
+    bool logRequests = false;
+};
+
+// Reads the command line; defaults for the folders come from the environment (the
+// user's data directory) and from the build (the reference data).
+board::Parsed<Options> parseOptions(int argc, char** argv);
+
+const char* usage();
+
+}  // namespace server

@@ -1,0 +1,27 @@
+#include "server/SeedImport.h"
+
+#include <chrono>
+
+#include "server/LibraryWriter.h"
+
+namespace server {
+
+board::Parsed<ImportReport> importSeed(const std::string& dbPath, const ImportOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    LibraryWriter writer(dbPath);
+    if (!writer.ok()) return board::Parsed<ImportReport>::fail("cannot open " + dbPath);
+    if (!writer.begin())
+        return board::Parsed<ImportReport>::fail("cannot start the import: " + writer.error());
+    ImportReport report;
+    if (!importGames(writer, options, report))
+        return board::Parsed<ImportReport>::fail("game import failed: " + writer.error());
+    if (!importEndgames(writer, options, report))
+        return board::Parsed<ImportReport>::fail("endgame import failed: " + writer.error());
+    if (!writer.commit())
+        return board::Parsed<ImportReport>::fail("cannot commit the import: " + writer.error());
+    report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return board::Parsed<ImportReport>::ok(std::move(report));
+}
+
+}  // namespace server

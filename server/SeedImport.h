@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "board/Parsed.h"
+
+namespace server {
+
+class LibraryWriter;
+
+struct ImportOptions {
+    std::string dataDir;        // the folder holding games/ and puzzles/
+    std::size_t gameLimit = 0;  // master games and positions to take per file; 0 = all
+};
+
+struct ImportReport {
+    int games = 0;    // games and positions stored (new or found again)
+    int refused = 0;  // games whose moves did not replay
+    int endgameLevels = 0;
+    int endgameCollectionsSkipped = 0;  // already present, left as they were
+    double seconds = 0;
+    std::vector<std::string> warnings;
+};
+
+// Fills the library (categories, folders, collections and games) and the six endgame
+// collections from the reference data, in one transaction. Idempotent: a second run finds
+// every row again and changes nothing.
+board::Parsed<ImportReport> importSeed(const std::string& dbPath, const ImportOptions& options);
+
+// The two halves, on an open writer inside its transaction.
+bool importGames(LibraryWriter& writer, const ImportOptions& options, ImportReport& report);
+bool importEndgames(LibraryWriter& writer, const ImportOptions& options, ImportReport& report);
+
+}  // namespace server

@@ -1,0 +1,195 @@
+#include "server/SignInService.h"
+
+#include <httplib.h>
+
+#include "server/HeadPicture.h"
+#include "server/JsonAnswer.h"
+#include "server/Secrets.h"
+
+namespace server {
+namespace {
+
+// The provider's own error numbers, so a client written for it reads them the same way.
+constexpr int kInvalidCredential = 40001;
+constexpr int kInvalidOpenid = 40003;
+constexpr int kInvalidAppId = 40013;
+constexpr int kInvalidCode = 40029;
+constexpr int kInvalidGrantType = 40002;
+constexpr int kInvalidSecret = 40125;
+constexpr int kCodeUsed = 40163;
+constexpr int kAccessTokenExpired = 42001;
+constexpr int kInvalidNickname = 41001;
+constexpr int kSystemBusy = -1;
+
+constexpr std::size_t kMaxNickname = 256;
+constexpr std::size_t kMaxOutstanding = 10000;  // bounds memory if someone floods /dev
+
+std::string error(int code, std::string_view message) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("errcode");
+    w.Int(code);
+    w.Key("errmsg");
+    w.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+void put(Writer& w, const char* key, const std::string& value) {
+    w.Key(key);
+    w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+}  // namespace
+
+std::string SignInService::openidFor(const std::string& nickname) const {
+    return "o" + sha256Hex(config_.appId + "\n" + nickname).substr(0, 27);
+}
+
+void SignInService::prune(std::int64_t now) const {
+    for (auto* table : {&codes_, &accessTokens_})
+        for (auto it = table->begin(); it != table->end();)
+            it = it->second.expires <= now ? table->erase(it) : std::next(it);
+}
+
+std::string SignInService::authorize(const std::string& appId, const std::string& nickname,
+                                     const std::string& headimgurl) const {
+    if (!constantTimeEquals(appId, config_.appId)) return error(kInvalidAppId, "invalid appid");
+    if (nickname.empty() || nickname.size() > kMaxNickname || headimgurl.size() > 1024)
+        return error(kInvalidNickname, "invalid nickname");
+    const auto code = randomHex(16);
+    if (!code) return error(kSystemBusy, "system error");
+    const std::int64_t now = clock_();
+    std::lock_guard lock(mutex_);
+    prune(now);
+    if (codes_.size() >= kMaxOutstanding) return error(kSystemBusy, "too many pending codes");
+    codes_[*code] =
+        Grant{{openidFor(nickname), nickname, headimgurl}, now + config_.codeLifetimeSeconds};
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    put(w, "code", *code);
+    put(w, "openid", codes_[*code].profile.openid);
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string SignInService::accessToken(const std::string& appId, const std::string& secret,
+                                       const std::string& code,
+                                       const std::string& grantType) const {
+    if (!constantTimeEquals(appId, config_.appId)) return error(kInvalidAppId, "invalid appid");
+    if (!constantTimeEquals(secret, config_.secret)) return error(kInvalidSecret, "invalid secret");
+    if (grantType != "authorization_code") return error(kInvalidGrantType, "invalid grant_type");
+    const std::int64_t now = clock_();
+    std::lock_guard lock(mutex_);
+    const auto it = codes_.find(code);
+    if (it == codes_.end()) return error(kInvalidCode, "invalid code");
+    const Grant grant = it->second;
+    // A code is spent by its first use, whether or not it had expired.
+    codes_.erase(it);
+    if (grant.expires <= now) return error(kCodeUsed, "code been used or expired");
+    const auto token = randomHex(32);
+    const auto refresh = randomHex(32);
+    if (!token || !refresh) return error(kSystemBusy, "system error");
+    prune(now);
+    if (accessTokens_.size() >= kMaxOutstanding) return error(kSystemBusy, "too many tokens");
+    accessTokens_[*token] = Grant{grant.profile, now + config_.accessLifetimeSeconds};
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    put(w, "access_token", *token);
+    w.Key("expires_in");
+    w.Int64(config_.accessLifetimeSeconds);
+    put(w, "refresh_token", *refresh);
+    put(w, "openid", grant.profile.openid);
+    put(w, "scope", "snsapi_userinfo");
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string SignInService::userInfo(const std::string& accessToken,
+                                    const std::string& openid) const {
+    const std::int64_t now = clock_();
+    std::lock_guard lock(mutex_);
+    const auto it = accessTokens_.find(accessToken);
+    if (it == accessTokens_.end()) return error(kInvalidCredential, "invalid credential");
+    if (it->second.expires <= now) return error(kAccessTokenExpired, "access_token expired");
+    const Profile& p = it->second.profile;
+    if (p.openid != openid) return error(kInvalidOpenid, "invalid openid");
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    put(w, "openid", p.openid);
+    put(w, "nickname", p.nickname);
+    w.Key("sex");
+    w.Int(0);
+    put(w, "province", "");
+    put(w, "city", "");
+    put(w, "country", "");
+    put(w, "headimgurl", p.headimgurl);
+    w.Key("privilege");
+    w.StartArray();
+    w.EndArray();
+    put(w, "unionid", p.openid);
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool SignInService::confirms(const std::string& accessToken, const std::string& openid) const {
+    if (accessToken.empty() || openid.empty()) return false;
+    const std::int64_t now = clock_();
+    std::lock_guard lock(mutex_);
+    const auto it = accessTokens_.find(accessToken);
+    return it != accessTokens_.end() && it->second.expires > now &&
+           it->second.profile.openid == openid;
+}
+
+void SignInService::mount(httplib::Server& https) const {
+    const auto json = [](httplib::Response& res, const std::string& body) {
+        res.set_content(body, "application/json; charset=utf-8");
+    };
+    https.set_payload_max_length(16 * 1024);
+    https.Get("/sns/oauth2/access_token", [this, json](const httplib::Request& req,
+                                                       httplib::Response& res) {
+        json(res, accessToken(req.get_param_value("appid"), req.get_param_value("secret"),
+                              req.get_param_value("code"), req.get_param_value("grant_type")));
+    });
+    https.Get("/sns/userinfo", [this, json](const httplib::Request& req, httplib::Response& res) {
+        json(res, userInfo(req.get_param_value("access_token"), req.get_param_value("openid")));
+    });
+    https.Get("/sns/auth", [this, json](const httplib::Request& req, httplib::Response& res) {
+        const bool ok =
+            confirms(req.get_param_value("access_token"), req.get_param_value("openid"));
+        json(res, ok ? error(0, "ok") : error(kInvalidCredential, "invalid credential"));
+    });
+    // Anyone who reaches this endpoint can sign in under any nickname, so it answers only
+    // on this machine, where the desktop host runs.
+    const auto authorizeHandler = [this, json](const httplib::Request& req,
+                                               httplib::Response& res) {
+        if (req.remote_addr != "127.0.0.1" && req.remote_addr != "::1") {
+            res.status = 403;
+            json(res, error(kInvalidCredential, "authorisation only from this machine"));
+            return;
+        }
+        std::string picture = req.get_param_value("headimgurl");
+        const std::string nickname = req.get_param_value("nickname");
+        if (picture.empty() && !nickname.empty())  // a face of its own, served below
+            picture = "https://" + req.get_header_value("Host") + "/dev/headimg/" +
+                      openidFor(nickname) + ".png";
+        json(res, authorize(req.get_param_value("appid"), nickname, picture));
+    };
+    https.Get(R"(/dev/headimg/(o[0-9a-f]{27})\.png)",
+              [](const httplib::Request& req, httplib::Response& res) {
+                  res.set_content(headPicturePng(req.matches[1]), "image/png");
+              });
+    https.Get("/dev/authorize", authorizeHandler);
+    https.Post("/dev/authorize", authorizeHandler);
+    https.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty())
+            res.set_content(error(kInvalidCredential, "not found"), "application/json");
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "server/GameServer.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+struct SignInConfig {
+    std::string appId;
+    std::string secret;
+    std::int64_t codeLifetimeSeconds = 300;
+    std::int64_t accessLifetimeSeconds = 7200;
+};
+
+// Development stand-in for the WeChat OAuth provider. It answers the two endpoints the
+// app's bridge calls, with their query keys, and lets the desktop host obtain an
+// authorisation code for a nickname of its choosing. Codes work once; AppID and secret are
+// checked. State lives in memory: after a restart users simply authorise again.
+class SignInService : public AccessTokenVerifier {
+  public:
+    explicit SignInService(SignInConfig config, Clock clock = systemSeconds)
+        : config_(std::move(config)), clock_(std::move(clock)) {}
+
+    // GET /sns/oauth2/access_token, /sns/userinfo, /sns/auth and /dev/authorize.
+    void mount(httplib::Server& https) const;
+
+    bool confirms(const std::string& accessToken, const std::string& openid) const override;
+
+    // The JSON answers, independent of HTTP (each takes the request's query values).
+    std::string authorize(const std::string& appId, const std::string& nickname,
+                          const std::string& headimgurl) const;
+    std::string accessToken(const std::string& appId, const std::string& secret,
+                            const std::string& code, const std::string& grantType) const;
+    std::string userInfo(const std::string& accessToken, const std::string& openid) const;
+
+    // The open id this provider gives a nickname: stable, so a nickname is one user.
+    std::string openidFor(const std::string& nickname) const;
+
+  private:
+    struct Profile {
+        std::string openid;
+        std::string nickname;
+        std::string headimgurl;
+    };
+    struct Grant {
+        Profile profile;
+        std::int64_t expires = 0;
+    };
+    void prune(std::int64_t now) const;  // caller holds mutex_
+
+    SignInConfig config_;
+    Clock clock_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, Grant> codes_;
+    mutable std::map<std::string, Grant> accessTokens_;
+};
+
+}  // namespace server

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server {
+
+// One prepared statement. Values are always bound, never spliced into the SQL text, so
+// nothing a client sends can change what a statement does.
+class Statement {
+  public:
+    Statement(sqlite3* db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+
+    // Binds to parameters 1, 2, ... in call order.
+    Statement& bind(std::int64_t value);
+    Statement& bind(std::string_view text);
+    Statement& bindBlob(const std::vector<unsigned char>& bytes);
+    Statement& bindNull();
+
+    // Steps once: true while a row is available.
+    bool step();
+    // Runs a statement that returns no rows; true on success.
+    bool run();
+    // Clears the bindings and rewinds, so the statement can run again.
+    void reset();
+
+    std::int64_t integer(int column) const;
+    std::string text(int column) const;
+    std::vector<unsigned char> blob(int column) const;
+    bool isNull(int column) const;
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int next_ = 1;
+};
+
+// An owned connection to one database file, in WAL mode with a busy timeout so that the
+// readers of many threads and one writer can share the file.
+class Database {
+  public:
+    // Opens (creating when missing) the file; check ok() and error() afterwards.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool ok() const { return db_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    // Runs SQL text without parameters (schema, pragmas, transaction control).
+    bool exec(const char* sql);
+    std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+    int changes() const { return sqlite3_changes(db_); }
+    std::string lastError() const { return db_ ? sqlite3_errmsg(db_) : error_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::string error_;
+};
+
+// BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() succeeded.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool began() const { return began_; }
+    bool commit();
+
+  private:
+    Database& db_;
+    bool began_ = false;
+    bool done_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,97 @@
+// The seed import on the first games of the real reference data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ServerFixture.h"
+#include "server/SeedImport.h"
+
+namespace server::testing {
+namespace {
+
+constexpr std::size_t kSubset = 200;
+
+bool haveData() {
+    return std::filesystem::exists(std::string(TAVLON_DATA_DIR) + "/games/ccpd_master_iccs.txt");
+}
+
+std::int64_t count(Database& db, const char* sql) {
+    auto st = db.prepare(sql);
+    return st.step() ? st.integer(0) : -1;
+}
+
+TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently) {
+    if (!haveData()) GTEST_SKIP() << "reference data not found at " << TAVLON_DATA_DIR;
+    TempDir dir;
+    const std::string path = dir.path() + "/seed.db";
+    const auto first = importSeed(path, {TAVLON_DATA_DIR, kSubset});
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first->refused, 0);
+    EXPECT_GT(first->games, static_cast<int>(kSubset));  // games plus positions
+    EXPECT_GT(first->endgameLevels, 1000);
+
+    Database db(path);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM categories"), 12);
+    EXPECT_EQ(count(db, "SELECT COUNT(DISTINCT pid) FROM endgame_levels"), 6);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM endgame_levels WHERE pid = 1"), 531);
+    // Within a collection the ids follow the levels without a gap.
+    EXPECT_EQ(count(db,
+                    "SELECT COUNT(*) FROM (SELECT pid FROM endgame_levels GROUP BY pid "
+                    "HAVING MAX(id) - MIN(id) + 1 != COUNT(*) OR MIN(level) != 1 "
+                    "OR MAX(level) != COUNT(*))"),
+              0);
+    // Every puzzle has red to move, as the play scene always starts with red.
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM endgame_levels WHERE fen NOT LIKE '% w %'"), 0);
+    EXPECT_EQ(count(db,
+                    "SELECT COUNT(*) FROM collections c WHERE NOT EXISTS "
+                    "(SELECT 1 FROM collection_games g WHERE g.collection_id = c.id)"),
+              0);
+    // The first games of the data are filed by player: they open folders of category 8.
+    EXPECT_GT(count(db, "SELECT COUNT(*) FROM folders WHERE cbl_type = 8"), 0);
+    EXPECT_EQ(count(db,
+                    "SELECT COUNT(*) FROM collections WHERE folder_id != 0 AND folder_id "
+                    "NOT IN (SELECT id FROM folders)"),
+              0);
+    const std::int64_t games = count(db, "SELECT COUNT(*) FROM games");
+    const std::int64_t links = count(db, "SELECT COUNT(*) FROM collection_games");
+    const std::int64_t maxId = count(db, "SELECT MAX(id) FROM games");
+
+    const auto again = importSeed(path, {TAVLON_DATA_DIR, kSubset});
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->endgameLevels, 0);
+    EXPECT_EQ(again->endgameCollectionsSkipped, 6);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM games"), games);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM collection_games"), links);
+    EXPECT_EQ(count(db, "SELECT MAX(id) FROM games"), maxId);
+}
+
+TEST(ImportTest, ImportedGamesReplayAsRecordsWithTheirMoveCount) {
+    if (!haveData()) GTEST_SKIP() << "reference data not found at " << TAVLON_DATA_DIR;
+    TempDir dir;
+    const std::string path = dir.path() + "/seed.db";
+    ASSERT_TRUE(importSeed(path, {TAVLON_DATA_DIR, 20}));
+    std::string error;
+    auto storage = Storage::open(path, error);
+    ASSERT_TRUE(storage) << error;
+    // The first master game, 呂欽 against 郭長順, 68 plies, red won.
+    Database db(path);
+    auto st = db.prepare(
+        "SELECT cg.collection_id, cg.position FROM collection_games cg JOIN games g "
+        "ON g.id = cg.game_id WHERE g.source_id = 'ccpd-00001' LIMIT 1");
+    ASSERT_TRUE(st.step());
+    const auto game = storage->game(st.integer(0), st.integer(1));
+    ASSERT_TRUE(game);
+    const auto record = parse(game->recordJson);
+    ASSERT_TRUE(record.IsObject());
+    EXPECT_EQ(record["result"].GetInt(), 1);
+    EXPECT_EQ(record["move_num"].GetInt(), 68);
+    EXPECT_NE(std::string(record["redString"].GetString()).find("呂欽"), std::string::npos);
+    int plies = 0;
+    for (const rapidjson::Value* n = &record["root"]; n->HasMember("child_first");
+         n = &(*n)["child_first"])
+        ++plies;
+    EXPECT_EQ(plies, 68);
+}
+
+}  // namespace
+}  // namespace server::testing

@@ -1,0 +1,253 @@
+// The library, record, mark, profile and endgame endpoints through real HTTP, on the small
+// library of the fixture.
+#include "ServerFixture.h"
+
+namespace server::testing {
+namespace {
+
+class LibraryApiTest : public ServerFixture {
+  protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        me_ = signInAs("student");
+        ASSERT_GT(me_.uid, 0);
+        uid_ = std::to_string(me_.uid);
+    }
+    rapidjson::Document api(const std::string& path, const std::string& body) {
+        return call(path, body, me_.token);
+    }
+    std::int64_t collectionIn(int cblType, std::int64_t folder) {
+        const auto d =
+            api("/api/getCblList", "cblType=" + std::to_string(cblType) + "&uid=" + uid_ +
+                                       "&pgno=0&pgsz=500&folder=" + std::to_string(folder));
+        return statusOf(d) == 1 && d["list"].Size() > 0 ? d["list"][0]["id"].GetInt64() : -1;
+    }
+    Session me_;
+    std::string uid_;
+};
+
+TEST_F(LibraryApiTest, FolderListPagesFromZeroAndCarriesTheNewMark) {
+    const auto all = api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    ASSERT_EQ(statusOf(all), 1);
+    ASSERT_EQ(all["list"].Size(), 2u);
+    EXPECT_STREQ(all["list"][0]["name"].GetString(), "全国赛");
+    EXPECT_TRUE(all["list"][0]["fisrt"].GetBool());
+    EXPECT_STREQ(all["list"][0]["dateStr"].GetString(), "2013年");
+    EXPECT_FALSE(all["list"][1]["fisrt"].GetBool());
+
+    struct Case {
+        const char* body;
+        unsigned expected;
+    };
+    const Case pages[] = {{"cblType=1&pgno=0&pgsz=1", 1},
+                          {"cblType=1&pgno=1&pgsz=1", 1},
+                          {"cblType=1&pgno=2&pgsz=1", 0},
+                          {"cblType=1&pgno=999999&pgsz=500", 0},
+                          {"cblType=4&pgno=0&pgsz=500", 0}};
+    for (const auto& c : pages) {
+        const auto d = api("/api/getFolderList", c.body);
+        ASSERT_EQ(statusOf(d), 1) << c.body;
+        EXPECT_EQ(d["list"].Size(), c.expected) << c.body;
+    }
+    EXPECT_STREQ(
+        api("/api/getFolderList", "cblType=1&pgno=1&pgsz=1")["list"][0]["name"].GetString(),
+        "杯赛");
+}
+
+TEST_F(LibraryApiTest, ListRequestsWithBadFieldsAreRefused) {
+    const std::string refused[] = {
+        "cblType=0&pgno=0&pgsz=10",
+        "cblType=13&pgno=0&pgsz=10",
+        "cblType=one&pgno=0&pgsz=10",
+        "cblType=1&pgno=-1&pgsz=10",
+        "cblType=1&pgno=0&pgsz=0",
+        "cblType=1&pgno=0&pgsz=5000",
+        "cblType=1&pgno=0",
+        "cblType=1&pgno=0x1&pgsz=10",
+        "",
+        "cblType=1&pgno=9223372036854775807&pgsz=500",
+    };
+    for (const auto& body : refused) {
+        EXPECT_EQ(statusOf(api("/api/getFolderList", body)), kStatusBadRequest) << body;
+        EXPECT_NE(statusOf(api("/api/getCblList", body + "&uid=" + uid_ + "&folder=0")), 1) << body;
+    }
+    EXPECT_NE(
+        statusOf(api("/api/getCblList", "cblType=1&uid=" + uid_ + "&pgno=0&pgsz=10&folder=-1")), 1);
+}
+
+TEST_F(LibraryApiTest, CollectionListCountsGamesPerFolder) {
+    const auto folders = api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    const std::int64_t f1 = folders["list"][0]["id"].GetInt64();
+    const auto d = api("/api/getCblList",
+                       "cblType=1&uid=" + uid_ + "&pgno=0&pgsz=500&folder=" + std::to_string(f1));
+    ASSERT_EQ(statusOf(d), 1);
+    ASSERT_EQ(d["list"].Size(), 1u);
+    EXPECT_STREQ(d["list"][0]["name"].GetString(), "2013年全国个人赛");
+    EXPECT_EQ(d["list"][0]["cbrsize"].GetInt(), 3);
+    const auto flat = api("/api/getCblList", "cblType=4&uid=" + uid_ + "&pgno=0&pgsz=500&folder=0");
+    ASSERT_EQ(flat["list"].Size(), 1u);
+    EXPECT_EQ(flat["list"][0]["cbrsize"].GetInt(), 1);
+    // A category's collections do not show under another folder or category.
+    EXPECT_EQ(api("/api/getCblList", "cblType=1&uid=" + uid_ + "&pgno=0&pgsz=500&folder=0")["list"]
+                  .Size(),
+              0u);
+}
+
+TEST_F(LibraryApiTest, GameListGivesParallelArraysAndThisUsersMarks) {
+    const std::int64_t c = collectionIn(1, 1);
+    ASSERT_GT(c, 0);
+    const std::string body = "cblIndex=" + std::to_string(c) + "&uid=" + uid_;
+    ASSERT_EQ(statusOf(api("/api/operMyLabel",
+                           "cblIndex=" + std::to_string(c) + "&cbrIndex=2&uid=" + uid_)),
+              2);
+    const auto d = api("/api/getCbrList", body);
+    ASSERT_EQ(statusOf(d), 1);
+    EXPECT_STREQ(d["mtitle"].GetString(), "2013年全国个人赛");
+    ASSERT_EQ(d["events"].Size(), 3u);
+    ASSERT_EQ(d["titles"].Size(), 3u);
+    ASSERT_EQ(d["steps"].Size(), 3u);
+    ASSERT_EQ(d["lbls"].Size(), 3u);
+    EXPECT_STREQ(d["events"][0].GetString(), "赛事 0");
+    EXPECT_STREQ(d["titles"][1].GetString(), "红方1 先胜 黑方");
+    EXPECT_EQ(d["steps"][0].GetInt(), 3);
+    EXPECT_EQ(d["steps"][2].GetInt(), 4);
+    EXPECT_FALSE(d["lbls"][0].GetBool());
+    EXPECT_TRUE(d["lbls"][1].GetBool());  // cbrIndex 2 of the mark request is the second game
+
+    // Another user sees no mark of this one.
+    const Session other = signInAs("someone else");
+    const auto theirs =
+        call("/api/getCbrList",
+             "cblIndex=" + std::to_string(c) + "&uid=" + std::to_string(other.uid), other.token);
+    EXPECT_FALSE(theirs["lbls"][1].GetBool());
+    EXPECT_EQ(statusOf(api("/api/getCbrList", "cblIndex=99999&uid=" + uid_)), kStatusBadRequest);
+}
+
+TEST_F(LibraryApiTest, RecordAnswerHoldsTheRecordJsonOfTheGameAtAZeroBasedPosition) {
+    const std::int64_t c = collectionIn(1, 1);
+    const auto d = api("/api/getCbrInfo", "cblIndex=" + std::to_string(c) + "&cbrIndex=1");
+    ASSERT_EQ(statusOf(d), 1);
+    EXPECT_EQ(d["cbrIndex"].GetInt(), 1);
+    EXPECT_EQ(d["cbrsize"].GetInt(), 3);
+    EXPECT_STREQ(d["event"].GetString(), "赛事 1");
+    EXPECT_STREQ(d["title"].GetString(), "红方1 先胜 黑方");
+    const auto record = parse(d["data"].GetString());
+    ASSERT_TRUE(record.IsObject());
+    EXPECT_EQ(record["turn"].GetInt(), 1);
+    ASSERT_EQ(record["map"].Size(), 10u);
+    EXPECT_EQ(record["map"][9][4].GetInt(), 5);
+    // "b2e2": red's cannon from row 7 column 1 to column 4, origin in the low byte.
+    EXPECT_EQ(record["root"]["child_first"]["move"].GetInt(), 67 * 256 + 64);
+    EXPECT_EQ(record["root"]["child_first"]["depth"].GetInt(), 1);
+    EXPECT_FALSE(record["root"]["child_first"]["child_first"].HasMember("child_first"));
+
+    for (const char* position : {"3", "-1", "x", ""})
+        EXPECT_EQ(statusOf(api("/api/getCbrInfo",
+                               "cblIndex=" + std::to_string(c) + "&cbrIndex=" + position)),
+                  kStatusBadRequest)
+            << position;
+}
+
+TEST_F(LibraryApiTest, MarkTogglesPerUserAndGame) {
+    const std::int64_t c = collectionIn(1, 1);
+    const auto mark = [&](const std::string& number, const Session& s) {
+        return statusOf(call("/api/operMyLabel",
+                             "cblIndex=" + std::to_string(c) + "&cbrIndex=" + number +
+                                 "&uid=" + std::to_string(s.uid),
+                             s.token));
+    };
+    EXPECT_EQ(mark("1", me_), 2);
+    EXPECT_EQ(mark("1", me_), 1);
+    EXPECT_EQ(mark("1", me_), 2);
+    const Session other = signInAs("rival");
+    EXPECT_EQ(mark("1", other), 2);  // marks of one user do not toggle another's
+    EXPECT_EQ(mark("3", me_), 2);
+    for (const char* bad : {"0", "4", "-2", "abc"}) {
+        const int status = mark(bad, me_);
+        EXPECT_NE(status, 1) << bad;
+        EXPECT_NE(status, 2) << bad;
+    }
+}
+
+TEST_F(LibraryApiTest, EndgameLevelsHaveConsecutiveIdsAndTheNextIdEndsTheCollection) {
+    const auto list = api("/api/getMyEndGameList", "pid=1&uid=" + uid_);
+    ASSERT_EQ(statusOf(list), 1);
+    ASSERT_EQ(list["endIds"].Size(), 3u);
+    ASSERT_EQ(list["endNames"].Size(), 3u);
+    const std::int64_t first = list["endIds"][0].GetInt64();
+    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(list["endIds"][i].GetInt64(), first + i);
+    EXPECT_STREQ(list["endNames"][2].GetString(), "第3局");
+
+    const auto puzzle = api("/api/getEndGameInfo", "endId=" + std::to_string(first + 2));
+    ASSERT_EQ(statusOf(puzzle), 1);
+    const auto& o = puzzle["endObj"];
+    EXPECT_EQ(o["id"].GetInt64(), first + 2);
+    EXPECT_EQ(o["level"].GetInt(), 3);
+    EXPECT_EQ(o["target"].GetInt(), 2);
+    EXPECT_STREQ(o["fen"].GetString(), "4k4/9/9/9/9/9/9/9/4P4/3K5 w - - 0 1");
+    EXPECT_STREQ(o["name"].GetString(), "第3局");
+    EXPECT_NE(statusOf(api("/api/getEndGameInfo", "endId=" + std::to_string(first + 3))), 1);
+    EXPECT_NE(statusOf(api("/api/getEndGameInfo", "endId=")), 1);
+    for (const char* pid : {"0", "7", "x"})
+        EXPECT_NE(
+            statusOf(api("/api/getMyEndGameList", std::string("pid=") + pid + "&uid=" + uid_)), 1);
+    EXPECT_EQ(api("/api/getMyEndGameList", "pid=2&uid=" + uid_)["endIds"].Size(), 0u);
+}
+
+TEST_F(LibraryApiTest, SolvedLevelsAreKeptPerUser) {
+    const auto list = api("/api/getMyEndGameList", "pid=1&uid=" + uid_);
+    const std::int64_t second = list["endIds"][1].GetInt64();
+    ASSERT_EQ(
+        statusOf(api("/api/setMyEndGame", "endId=" + std::to_string(second) + "&uid=" + uid_)), 1);
+    ASSERT_EQ(
+        statusOf(api("/api/setMyEndGame", "endId=" + std::to_string(second) + "&uid=" + uid_)),
+        1);  // solving twice keeps one entry
+    const auto after = api("/api/getMyEndGameList", "pid=1&uid=" + uid_);
+    ASSERT_EQ(after["solvedIds"].Size(), 1u);
+    EXPECT_EQ(after["solvedIds"][0].GetInt64(), second);
+    const Session other = signInAs("newcomer");
+    EXPECT_EQ(call("/api/getMyEndGameList", "pid=1&uid=" + std::to_string(other.uid),
+                   other.token)["solvedIds"]
+                  .Size(),
+              0u);
+    EXPECT_NE(statusOf(api("/api/setMyEndGame", "endId=999999&uid=" + uid_)), 1);
+}
+
+TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenRequestsOfOneSitting) {
+    const std::string body = "&uid=" + uid_;
+    ASSERT_EQ(statusOf(api("/api/getUserInfo", body)), 1);
+    now_ += 300;
+    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    now_ += 240;
+    const auto d = api("/api/getUserInfo", body);
+    ASSERT_EQ(statusOf(d), 1);
+    EXPECT_EQ(d["user"]["study"].GetInt(), 9);
+    now_ += 24 * 3600;  // a day away is not study
+    EXPECT_EQ(api("/api/getUserInfo", body)["user"]["study"].GetInt(), 9);
+}
+
+TEST_F(LibraryApiTest, EverySignedInEndpointRefusesMissingWrongAndForeignSignIns) {
+    const Session other = signInAs("intruder");
+    const std::string paths[] = {
+        "/api/getUserInfo",      "/api/getFolderList",  "/api/getCblList",
+        "/api/getCbrList",       "/api/getCbrInfo",     "/api/operMyLabel",
+        "/api/getMyEndGameList", "/api/getEndGameInfo", "/api/setMyEndGame"};
+    const std::string body = "uid=" + uid_ +
+                             "&cblType=1&pgno=0&pgsz=10&folder=0&cblIndex=1&cbrIndex=1&pid=1&"
+                             "endId=1";
+    for (const auto& path : paths) {
+        EXPECT_EQ(statusOf(call(path, body, "")), kStatusSignInRefused) << path;
+        EXPECT_EQ(statusOf(call(path, body, std::string(64, 'f'))), kStatusSignInRefused) << path;
+        const auto res = post(path, body, "", false);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(statusOf(parse(res->body)), kStatusSignInRefused) << path;
+    }
+    // A valid token with someone else's uid reads nothing of theirs.
+    for (const char* path : {"/api/getUserInfo", "/api/getCblList", "/api/getCbrList",
+                             "/api/operMyLabel", "/api/getMyEndGameList"})
+        EXPECT_EQ(statusOf(call(path, body, other.token)), kStatusSignInRefused) << path;
+}
+
+}  // namespace
+}  // namespace server::testing

@@ -1,0 +1,170 @@
+// The tavlon-server program itself: first start, the files it makes, sign-in over both
+// ports, a killed process keeping its committed sign-in, and a clean stop on SIGTERM.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "ServerFixture.h"
+
+namespace server::testing {
+namespace {
+
+// A running tavlon-server whose standard error the test reads.
+class Program {
+  public:
+    explicit Program(const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDERR_FILENO);
+            close(fds[0]);
+            std::vector<char*> argv{const_cast<char*>(TAVLON_SERVER_EXE)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(TAVLON_SERVER_EXE, argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        err_ = fdopen(fds[0], "r");
+    }
+    ~Program() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (err_) fclose(err_);
+    }
+
+    // Reads log lines until one contains `what`; the port after its last ':' or -1.
+    int waitForPort(const std::string& what) {
+        char line[1024];
+        while (err_ && fgets(line, sizeof line, err_)) {
+            log_ += line;
+            const std::string text(line);
+            if (text.find(what) == std::string::npos) continue;
+            return std::atoi(text.substr(text.rfind(':') + 1).c_str());
+        }
+        return -1;
+    }
+    // Signals the program and answers its exit status, reading the rest of its log.
+    int stop(int signal) {
+        kill(pid_, signal);
+        char line[1024];
+        while (err_ && fgets(line, sizeof line, err_)) log_ += line;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return status;
+    }
+    const std::string& log() const { return log_; }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* err_ = nullptr;
+    std::string log_;
+    bool waited_ = false;
+};
+
+std::string setting(const std::string& file, const std::string& key) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return {};
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+rapidjson::Document httpsGet(int port, const std::string& ca, const std::string& target) {
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path(ca.c_str());
+    client.enable_server_certificate_verification(true);
+    const auto res = client.Get(target.c_str());
+    return parse(res ? res->body : std::string());
+}
+
+rapidjson::Document httpPost(int port, const std::string& path, const std::string& body,
+                             const std::string& token) {
+    httplib::Client client("127.0.0.1", port);
+    const auto res = client.Post(path.c_str(), {{"Authorization", token}}, body,
+                                 "application/x-www-form-urlencoded");
+    return parse(res ? res->body : std::string());
+}
+
+TEST(ProgramTest, FirstStartSignInKillRestartAndStopOnSigterm) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--data-dir",    dir.path(), "--seed",
+                                           "/nonexistent",  "--port",   "0",
+                                           "--signin-port", "0",        "--log-requests"};
+    std::string token, openid, secret;
+    {
+        Program first(args);
+        const int api = first.waitForPort("game server listening");
+        const int https = first.waitForPort("sign-in service listening");
+        ASSERT_GT(api, 0) << first.log();
+        ASSERT_GT(https, 0) << first.log();
+        const std::string conf = dir.path() + "/signin.conf";
+        const std::string appid = setting(conf, "appid");
+        secret = setting(conf, "secret");
+        EXPECT_EQ(appid.size(), 18u);
+        EXPECT_EQ(appid.rfind("wx", 0), 0u);
+        EXPECT_EQ(secret.size(), 32u);
+        EXPECT_EQ(modeOf(conf), 0600u);
+        EXPECT_EQ(modeOf(dir.path() + "/signin-key.pem"), 0600u);
+
+        const std::string ca = dir.path() + "/signin-cert.pem";
+        const auto code = httpsGet(https, ca, "/dev/authorize?appid=" + appid + "&nickname=kim");
+        ASSERT_TRUE(code.HasMember("code"));
+        const auto access =
+            httpsGet(https, ca,
+                     "/sns/oauth2/access_token?appid=" + appid + "&secret=" + secret +
+                         "&code=" + code["code"].GetString() + "&grant_type=authorization_code");
+        ASSERT_TRUE(access.HasMember("access_token"));
+        openid = access["openid"].GetString();
+        const auto signIn = httpPost(api, "/api/getWXToken",
+                                     "openid=" + openid + "&uname=kim&headimg=&access_token=" +
+                                         access["access_token"].GetString(),
+                                     "");
+        ASSERT_EQ(statusOf(signIn), 1);
+        token = signIn["user"]["token"].GetString();
+        // Killed without warning: the committed sign-in must survive.
+        const int status = first.stop(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(first.log().find(token), std::string::npos);
+        EXPECT_EQ(first.log().find(secret), std::string::npos);
+    }
+    Program second(args);
+    const int api = second.waitForPort("game server listening");
+    ASSERT_GT(api, 0) << second.log();
+    const auto renewed = httpPost(api, "/api/getOldToken", "openid=" + openid, token);
+    EXPECT_EQ(statusOf(renewed), 1);
+    const int status = second.stop(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << second.log();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(second.log().find("stopped"), std::string::npos);
+    EXPECT_EQ(second.log().find(secret), std::string::npos);
+}
+
+TEST(ProgramTest, BadCommandLineIsRefusedWithUsage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "http"},
+                                                 {"--port", "70000"},
+                                                 {"--threads"},
+                                                 {"--bogus", "1"}}) {
+        Program p(args);
+        const int status = p.stop(0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(p.log().find("usage"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace server::testing

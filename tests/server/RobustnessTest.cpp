@@ -1,0 +1,95 @@
+// Hostile and broken requests: each gets a refusal or an HTTP error, and the server keeps
+// answering afterwards.
+#include "ServerFixture.h"
+
+namespace server::testing {
+namespace {
+
+class RobustnessTest : public ServerFixture {
+  protected:
+    void expectStillServing() {
+        const Session s = signInAs("still here");
+        EXPECT_GT(s.uid, 0);
+    }
+};
+
+TEST_F(RobustnessTest, MalformedBodiesAreRefusedWithAJsonStatus) {
+    const Session s = signInAs("tester");
+    const std::string bodies[] = {
+        "",
+        "&&&&",
+        "====",
+        "%zz%%%",
+        "cblType=%",
+        std::string("cblType=1\0&pgno=0&pgsz=5", 24),
+        std::string(2000, '&'),
+        "\xff\xfe\x00\x01garbage",
+        "cblType=1&cblType=2&pgno=0&pgsz=10",  // the first occurrence counts
+        "cblIndex=1%20OR%201%3D1&cbrIndex=0",
+        "cblIndex=1;DROP TABLE games&cbrIndex=0",
+        "endId=99999999999999999999999",
+    };
+    const std::string paths[] = {"/api/getFolderList", "/api/getCbrInfo", "/api/getEndGameInfo",
+                                 "/api/getOldToken", "/api/getWXToken"};
+    for (const auto& path : paths)
+        for (const auto& body : bodies) {
+            const auto res = post(path, body, s.token);
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->status, 200) << path;
+            const auto d = parse(res->body);
+            ASSERT_TRUE(d.IsObject()) << path << " " << body;
+            if (body.rfind("cblType=1&cblType=2", 0) != 0 || path != "/api/getFolderList") {
+                EXPECT_NE(statusOf(d), 1) << path << " " << body;
+            }
+        }
+    EXPECT_EQ(statusOf(call("/api/getFolderList", "cblType=1&cblType=2&pgno=0&pgsz=10", s.token)),
+              1);
+    expectStillServing();
+}
+
+TEST_F(RobustnessTest, SqlMetacharactersAreStoredAsPlainText) {
+    const std::string nickname = "x'); DROP TABLE users; -- \"%_\\";
+    const Session s = signInAs(nickname);
+    ASSERT_GT(s.uid, 0);
+    const auto info = call("/api/getUserInfo", "&uid=" + std::to_string(s.uid), s.token);
+    ASSERT_EQ(statusOf(info), 1);
+    EXPECT_EQ(info["user"]["uname"].GetString(), nickname);
+    EXPECT_NE(statusOf(call("/api/getOldToken", "openid=" + encode("' OR '1'='1"), s.token)), 1);
+    expectStillServing();
+}
+
+TEST_F(RobustnessTest, OversizedBodyGetsAnHttpErrorAndNothingElseBreaks) {
+    const auto res = post("/api/getWXToken", "openid=" + std::string(kMaxBody + 1, 'a'));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    // Fields longer than a real open id or nickname are refused even under the cap.
+    EXPECT_NE(statusOf(call("/api/getWXToken", "openid=o&uname=" + std::string(5000, 'n') +
+                                                   "&headimg=&access_token=x")),
+              1);
+    expectStillServing();
+}
+
+TEST_F(RobustnessTest, UnknownPathsAndMethodsGetNotFound) {
+    httplib::Client client("127.0.0.1", apiPort_);
+    struct Case {
+        const char* method;
+        const char* path;
+    };
+    const Case cases[] = {{"POST", "/api/noSuchThing"},
+                          {"POST", "/"},
+                          {"GET", "/api/getFolderList"},
+                          {"GET", "/../../etc/passwd"},
+                          {"POST", "/api/getFolderList/extra"}};
+    for (const auto& c : cases) {
+        const auto res = std::string(c.method) == "GET" ? client.Get(c.path)
+                                                        : client.Post(c.path, "a=1", "text/plain");
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_GE(res->status, 400) << c.path;
+        EXPECT_LT(res->status, 500) << c.path;
+        EXPECT_NE(statusOf(parse(res->body)), 1) << c.path;
+    }
+    expectStillServing();
+}
+
+}  // namespace
+}  // namespace server::testing
