@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/FuzzCheck.h"
 #include "records/PgnWriter.h"
@@ -15,12 +16,30 @@
 
 namespace {
 
+// What the tree looks like once written as PGN: a tag value is one line, so line breaks in
+// header fields become blanks; a comment cannot hold the closing brace, so the writer puts the
+// full-width one in its place.
+std::vector<std::string> asWritten(const records::ChessModel& model) {
+    std::vector<std::string> picture = records::pictureOf(model);
+    for (char& c : picture[0])
+        if (c == '\r' || c == '\n') c = ' ';
+    for (std::size_t i = 1; i < picture.size(); ++i) {
+        std::string& line = picture[i];
+        const std::size_t comment = line.find(" comment=");
+        if (line.empty() || line[0] != 'r' || comment == std::string::npos) continue;
+        for (std::size_t at = line.find('}', comment); at != std::string::npos;
+             at = line.find('}', at))
+            line.replace(at, 1, "｝");
+    }
+    return picture;
+}
+
 void checkWrittenPgnReadsBack(const records::ChessModel& model, records::Notation notation) {
     const board::Parsed<std::string> pgn = records::writePgn(model, notation);
     FUZZ_CHECK(static_cast<bool>(pgn));
     const auto again = records::convertPgn(pgn.value());
     FUZZ_CHECK(again && again->games.size() == 1 && again->games[0].model != nullptr);
-    FUZZ_CHECK(records::pictureOf(*again->games[0].model) == records::pictureOf(model));
+    FUZZ_CHECK(records::pictureOf(*again->games[0].model) == asWritten(model));
 }
 
 }  // namespace
