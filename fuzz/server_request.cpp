@@ -3,29 +3,20 @@
 // body; "@T" in the header or body stands for a current token and "@U" for its user's id, so
 // the fuzzer gets past sign-in. Every answer of a known path must be a JSON object with an
 // integer "status", and no request may break the next one's sign-in.
-#include <unistd.h>
 
 #include <rapidjson/document.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "board/PositionText.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/ServerWorld.h"
 #include "server/GameServer.h"
-#include "server/LibraryWriter.h"
-#include "server/RecordWriter.h"
-#include "server/Storage.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::int64_t kNow = 1'700'000'000;
 
@@ -35,62 +26,6 @@ class Verifier final : public server::AccessTokenVerifier {
     bool confirms(const std::string& accessToken, const std::string& openid) const override {
         return accessToken == "ok-" + openid;
     }
-};
-
-// One category with a folder, two collections of games and an endgame collection.
-bool seed(const std::string& db) {
-    server::LibraryWriter w(db);
-    if (!w.begin() || !w.category(1, "赛事对局", true) || !w.category(4, "实战残局", false))
-        return false;
-    const auto folder = w.folder(1, "全国赛", 0, true, "2013年");
-    if (!folder) return false;
-    const auto c1 = w.collection(1, *folder, "个人赛", 0);
-    const auto c2 = w.collection(4, 0, "残局", 0);
-    if (!c1 || !c2) return false;
-    const std::vector<std::vector<std::string_view>> lines = {
-        {"h2e2", "h9g7", "h0g2"}, {"b2e2", "b9c7"}, {"c3c4"}};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const server::RecordHeader h{"title", "event", "A00", "红", "黑", 1};
-        const auto built =
-            server::buildRecord(h, board::Position{board::startGrid(), board::kRed}, lines[i]);
-        if (!built) return false;
-        const auto id =
-            w.game("g" + std::to_string(i), h.event, h.title, built->plies, built->json);
-        if (!id || !w.addToCollection(i < 2 ? *c1 : *c2, *id)) return false;
-    }
-    if (!w.endgameCollection(1, "适情雅趣")) return false;
-    for (int level = 1; level <= 2; ++level)
-        if (!w.endgameLevel(1, level, "第" + std::to_string(level) + "局",
-                            "4k4/9/9/9/9/9/9/9/4P4/3K5 w - - 0 1", 1, "e" + std::to_string(level)))
-            return false;
-    return w.commit();
-}
-
-struct World {
-    World() {
-        std::error_code ec;
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        folder = base / ("tavlon-fuzz-server-" + std::to_string(::getpid()));
-        fs::remove_all(folder, ec);
-        fs::create_directories(folder);
-        const std::string db = (folder / "game.db").string();
-        FUZZ_CHECK(seed(db));
-        std::string error;
-        storage = server::Storage::open(db, error);
-        FUZZ_CHECK(storage != nullptr);
-        game = std::make_unique<server::GameServer>(*storage, verifier, [] { return kNow; });
-    }
-    ~World() {
-        game.reset();
-        storage.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder;
-    Verifier verifier;
-    std::unique_ptr<server::Storage> storage;
-    std::unique_ptr<server::GameServer> game;
 };
 
 std::string replaced(std::string_view text, const std::string& token, const std::string& uid) {
@@ -126,7 +61,8 @@ int statusOf(const std::string& answer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World world;
+    static const Verifier verifier;
+    static fuzzing::ServerWorld world(verifier, kNow);
     const auto signIn = world.storage->signIn("o-fuzz", "fuzz", "", kNow);
     FUZZ_CHECK(signIn.has_value());
     const std::string uid = std::to_string(signIn->user.id);
