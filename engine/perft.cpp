@@ -96,6 +96,7 @@ class KingShield {
 // Keeps the legal moves of a generated list in place and returns how many remain.
 int filter_legal(EngineMove* list, int count) {
     const EngineSquare king = own_king();
+    if (king == 0) return count;  // its general was taken: nothing left to expose
     int kept = 0;
     if (check_(_turn)) {
         for (int i = 0; i < count; ++i)

@@ -180,6 +180,10 @@ RowMask _aryprescfmsk{};
 ColMask _aryprescrmsk{};
 
 void pregen_all() {
+    // The tables depend on nothing but the board's shape, so one build serves the process.
+    static bool built = false;
+    if (built) return;
+    built = true;
     auto row_bit = [](EngineSquare to) { return file_bit(to); };
     auto col_bit = [](EngineSquare to) { return rank_bit(to); };
     for (EngineSquare sq = 51; sq <= 203; ++sq) {

@@ -63,7 +63,7 @@ extern ColMask _aryprecrmsk;
 extern RowMask _aryprescfmsk;  // empty squares before the screen and the piece behind the target
 extern ColMask _aryprescrmsk;
 
-// Builds every table above; cheap to call again, the result is always the same.
+// Builds every table above on the first call; later calls return at once.
 void pregen_all();
 
 // Bytes held by the pregenerated tables.

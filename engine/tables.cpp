@@ -4,15 +4,10 @@
 #include "engine/zobrist.h"
 
 namespace engine {
-namespace {
-bool _tablesready = false;
-}  // namespace
 
 void init_tables() {
-    if (_tablesready) return;
     pregen_all();
     init_zobtable();
-    _tablesready = true;
 }
 
 }  // namespace engine

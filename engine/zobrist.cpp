@@ -42,6 +42,9 @@ void zob_initrc4(tagZOBRIST& zob, tagRC4& rc4) {
 // The draw order (side key, red kinds, then black kinds) fixes every key; the opening book's
 // locks were computed with exactly this order.
 void init_zobtable() {
+    static bool built = false;
+    if (built) return;
+    built = true;
     tagRC4 rc4;
     rc4_initzero(rc4);
     zob_initrc4(_zobplayer, rc4);

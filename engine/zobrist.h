@@ -47,7 +47,7 @@ inline const tagZOBRIST& zob_piece(int kind, int sq) {
     return _aryzobtable[kind * 256 + sq];
 }
 
-// Fills the side key and the piece keys; the same keys every call.
+// Fills the side key and the piece keys on the first call; later calls return at once.
 void init_zobtable();
 
 inline constexpr int RED_KINDS_FIRST = 9;

@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     engine::pregen_all();
     engine::init_zobtable();
     const double rebuild = seconds_since(again);
-    std::printf("pregen_all + init_zobtable: %.2f ms first call, %.2f ms rebuild\n", first * 1e3,
-                rebuild * 1e3);
+    std::printf("pregen_all + init_zobtable: %.2f ms first call, %.4f ms each later call\n",
+                first * 1e3, rebuild * 1e3);
     std::printf("move tables: %.2f MB, key table: %.0f KB\n",
                 static_cast<double>(engine::pregen_bytes()) / (1024.0 * 1024.0),
                 static_cast<double>(sizeof(engine::_aryzobtable)) / 1024.0);

@@ -91,4 +91,13 @@ TEST(Perft, MatedSideHasNoMoves) {
     EXPECT_EQ(perft(2), 0u);
 }
 
+TEST(Perft, TextWithTheGeneralEnPriseIsStillCounted) {
+    // Black's general stands on an open file before a red rook with red to move: red may take
+    // it, and the side left without a general still has moves to count.
+    set_fen("3k5/9/9/9/9/9/9/9/9/3RK4 w - - 0 1");
+    const std::vector<std::string> moves = enginetest::texts(legal_moves());
+    EXPECT_NE(std::find(moves.begin(), moves.end(), "d0d9"), moves.end());
+    EXPECT_GT(perft(3), perft(2));
+}
+
 }  // namespace

@@ -28,15 +28,6 @@ TEST(Zobrist, KindsZeroAndEightHaveNoKeys) {
     }
 }
 
-TEST(Zobrist, RebuildingGivesTheSameKeys) {
-    init_tables();
-    const tagZOBRIST player = _zobplayer;
-    const auto table = _aryzobtable;
-    init_zobtable();
-    EXPECT_EQ(_zobplayer, player);
-    EXPECT_TRUE(_aryzobtable == table);
-}
-
 TEST(Zobrist, TranspositionsShareAKey) {
     set_fen(std::string(_startfen) + " moves h2e2 h9g7 b0c2");
     const tagZOBRIST one = _zobcurrent;
