@@ -1,6 +1,9 @@
 #include "records/ChessModel.h"
 
+#include <limits>
 #include <vector>
+
+#include <rapidjson/error/en.h>
 
 #include "board/Rules.h"
 
@@ -46,8 +49,9 @@ board::Parsed<std::unique_ptr<ChessModel>> ChessModel::loadRecord(std::string_vi
     std::string buffer(text);
     json.ParseInsitu<rapidjson::kParseIterativeFlag>(buffer.data());
     if (json.HasParseError())
-        return Result::fail("not valid JSON (error " + std::to_string(json.GetParseError()) +
-                            " at byte " + std::to_string(json.GetErrorOffset()) + ")");
+        return Result::fail(std::string("not valid JSON: ") +
+                            rapidjson::GetParseError_En(json.GetParseError()) + " (byte " +
+                            std::to_string(json.GetErrorOffset()) + ")");
     if (!json.IsObject()) return Result::fail("the record is not a JSON object");
 
     auto model = std::make_unique<ChessModel>();
@@ -73,7 +77,9 @@ void ChessModel::readHeader(const Value& object) {
     readInt(object, "roundn", roundn_);
     readInt(object, "rounda", rounda_);
     // The record counts the side to move from 1 (1 red, 2 black).
-    if (int turn = 0; readInt(object, "turn", turn)) turn_ = turn - 1;
+    // The one integer with no predecessor is taken as missing rather than overflowing.
+    if (int turn = 0; readInt(object, "turn", turn) && turn != std::numeric_limits<int>::min())
+        turn_ = turn - 1;
     readInt(object, "move_num", move_num_);
     row_ = 0;
     col_ = 0;

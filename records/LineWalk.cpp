@@ -41,8 +41,7 @@ bool walkLines(const ChessModel& model, const LineVisitor& visitor) {
     enum class Step { Move, Alternatives, Advance };
     struct Frame {
         const MoveNode* node;
-        board::Position before;
-        board::Position after;
+        board::Position before;  // the position the node's move is played in
         int ply;
         bool opensLine;
         bool skipBrothers;  // the first move of a variation: its brothers belong to the caller
@@ -50,7 +49,7 @@ bool walkLines(const ChessModel& model, const LineVisitor& visitor) {
         Step step = Step::Move;
     };
     std::vector<Frame> stack;
-    stack.push_back({root->getChild_first(), startPosition(model), {}, 1, true, false});
+    stack.push_back({root->getChild_first(), startPosition(model), 1, true, false});
     while (!stack.empty()) {
         Frame& f = stack.back();
         const int nesting = static_cast<int>(stack.size()) - 1;
@@ -58,7 +57,6 @@ bool walkLines(const ChessModel& model, const LineVisitor& visitor) {
             case Step::Move:
                 if (visitor.move && !visitor.move(*f.node, f.before, f.ply, nesting, f.opensLine))
                     return false;
-                f.after = after(f.before, boardMove(f.node->getMove()));
                 f.nextAlternative = f.skipBrothers ? nullptr : f.node->getBrother();
                 f.opensLine = false;
                 f.step = Step::Alternatives;
@@ -69,7 +67,7 @@ bool walkLines(const ChessModel& model, const LineVisitor& visitor) {
                     // The line goes on after a variation, so its next move needs its number.
                     f.opensLine = true;
                     if (visitor.openVariation) visitor.openVariation(nesting + 1);
-                    Frame child{alt, f.before, {}, f.ply, true, true};
+                    Frame child{alt, f.before, f.ply, true, true};
                     stack.push_back(std::move(child));  // f is not used after this
                 } else {
                     f.step = Step::Advance;
@@ -77,8 +75,8 @@ bool walkLines(const ChessModel& model, const LineVisitor& visitor) {
                 break;
             case Step::Advance:
                 if (const MoveNode* next = f.node->getChild_first()) {
+                    f.before = after(f.before, boardMove(f.node->getMove()));
                     f.node = next;
-                    f.before = f.after;
                     ++f.ply;
                     f.skipBrothers = false;
                     f.step = Step::Move;

@@ -346,6 +346,37 @@ std::string chineseMoveText(const board::BoardGrid& grid, const Move& move) {
     return text;
 }
 
+std::string traditionalMoveText(std::string_view chineseText) {
+    std::string out;
+    for (std::size_t pos = 0; pos < chineseText.size();) {
+        char32_t c = nextCodePoint(chineseText, pos);
+        switch (c) {
+            case U'车':
+                c = U'車';
+                break;
+            case U'马':
+                c = U'馬';
+                break;
+            case U'帅':
+                c = U'帥';
+                break;
+            case U'将':
+                c = U'將';
+                break;
+            case U'进':
+                c = U'進';
+                break;
+            case U'后':
+                c = U'後';
+                break;
+            default:
+                break;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
 std::string wxfMoveText(const board::BoardGrid& grid, const Move& move) {
     if (!board::onBoard(move) || !board::isPiece(grid[move.fromRow][move.fromCol])) return {};
     const MoveFacts f = factsOf(grid, move);

@@ -19,6 +19,9 @@ namespace records {
 // takes the place of the piece ("前七平六"). Advisors and elephants never need this.
 std::string chineseMoveText(const board::BoardGrid& grid, const board::Move& move);
 
+// The same move text in traditional characters (車馬帥將進後), as Big5 files need.
+std::string traditionalMoveText(std::string_view chineseText);
+
 // WXF notation: "C2=5", "H8+7", "+C+1" (front cannon), "15=6" (first of several soldiers on
 // file 5).
 std::string wxfMoveText(const board::BoardGrid& grid, const board::Move& move);

@@ -11,6 +11,10 @@
 namespace records {
 namespace {
 
+// Real records nest variations a handful deep; each open one holds a saved position, so a
+// hostile file is stopped long before it can exhaust memory.
+constexpr int kMaxVariationNesting = 10'000;
+
 std::string_view trim(std::string_view s) {
     const std::size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string_view::npos) return {};
@@ -245,6 +249,10 @@ board::Parsed<std::unique_ptr<ChessModel>> readPgnGame(const PgnGame& game) {
                 builder.addComment(token.text);
                 break;
             case TokenKind::Open:
+                if (builder.nesting() >= kMaxVariationNesting)
+                    return Result::fail("ply " + std::to_string(builder.ply()) +
+                                        ": variations nest more than " +
+                                        std::to_string(kMaxVariationNesting) + " deep");
                 if (!builder.beginVariation())
                     return Result::fail("ply " + std::to_string(builder.ply() + 1) +
                                         ": a variation opens before any move");

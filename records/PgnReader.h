@@ -36,7 +36,7 @@ std::vector<PgnGame> splitPgn(std::string_view text);
 // parentheses, moves in ICCS, WXF or Chinese notation ([Format "ICCS"|"WXF"|"Chinese"] fixes
 // the notation, otherwise each move says by its characters). Every move is checked with the
 // board rules; the first that is illegal or unreadable stops the game with an error naming the
-// ply and the move text.
+// ply and the move text. Variations may nest up to 10,000 deep.
 board::Parsed<std::unique_ptr<ChessModel>> readPgnGame(const PgnGame& game);
 
 }  // namespace records

@@ -59,7 +59,7 @@ std::string moveText(const board::Position& pos, const board::Move& m, Notation 
 
 }  // namespace
 
-board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation) {
+board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation, bool traditional) {
     using Result = board::Parsed<std::string>;
     if (!model.hasPlayableBoard()) return Result::fail("the record has no playable start position");
     const board::Position start = startPosition(model);
@@ -106,7 +106,8 @@ board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation) 
             out += std::to_string(number) + ". ";
         else if (opensLine)
             out += std::to_string(number) + "... ";
-        out += moveText(before, m, notation) + ' ';
+        const std::string text = moveText(before, m, notation);
+        out.append(traditional ? traditionalMoveText(text) : text).append(" ");
         if (!node.getComment().empty()) appendComment(out, node.getComment());
         return true;
     };

@@ -13,6 +13,8 @@ namespace records {
 // written in the chosen notation from the position, never copied from movestr, so every
 // one of them is checked with the board rules first; an illegal one fails the whole text with
 // an error naming the ply.
-board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation = Notation::Chinese);
+// Chinese moves are written in simplified characters, or in traditional ones when asked.
+board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation = Notation::Chinese,
+                                    bool traditional = false);
 
 }  // namespace records

@@ -41,7 +41,7 @@ board::Parsed<MoveNode*> RecordBuilder::play(const board::Move& move) {
     node->setTree_id(nextTreeId_++);
     if (MoveNode* first = parent->getChild_first()) {
         // An alternative hangs from the previous alternative, as in a stored record.
-        MoveNode* last = first;
+        MoveNode* last = parent->getChild_last() != nullptr ? parent->getChild_last() : first;
         while (last->getBrother() != nullptr) last = last->getBrother();
         last->setBrother(node);
         node->setParent(last);
@@ -50,6 +50,7 @@ board::Parsed<MoveNode*> RecordBuilder::play(const board::Move& move) {
         parent->setChild_first(node);
         node->setParent(parent);
     }
+    parent->setChild_last(node);  // keeps appending alternatives constant-time
     parent->setChild_num(parent->getChild_num() + 1);
 
     next.node = node;

@@ -16,7 +16,9 @@ namespace records {
 // becomes an alternative to it, and endVariation() returns to where the line was.
 //
 // The tree has the links a record read from JSON has: an alternative's parent is the previous
-// alternative, depth counts plies from the start, tree_id numbers nodes in creation order.
+// alternative, depth counts plies from the start, tree_id numbers nodes in creation order,
+// child_num and brother_id count children and alternatives, and child_last is kept as addChild
+// keeps it.
 class RecordBuilder {
   public:
     explicit RecordBuilder(const board::Position& start = {board::startGrid(), board::kRed});
@@ -34,6 +36,9 @@ class RecordBuilder {
     bool beginVariation();
     // False when no variation is open.
     bool endVariation();
+
+    // Variations open around the current line.
+    int nesting() const { return static_cast<int>(open_.size()); }
 
     const board::BoardGrid& grid() const { return line_.here.grid; }
     int turn() const { return line_.here.turn; }

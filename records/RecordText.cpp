@@ -1,5 +1,7 @@
 #include "records/RecordText.h"
 
+#include <algorithm>
+
 #include "board/PositionText.h"
 #include "records/IccsImport.h"
 #include "records/LineWalk.h"
@@ -7,6 +9,8 @@
 
 namespace records {
 namespace {
+
+constexpr int kMaxIndent = 8;
 
 std::string oneLine(const std::string& text) {
     std::string out;
@@ -38,7 +42,9 @@ std::string describeRecord(const ChessModel& model) {
     bool opening = false;
     LineVisitor visitor;
     visitor.move = [&](const MoveNode& node, const board::Position&, int ply, int nesting, bool) {
-        out.append(2 + 4 * static_cast<std::size_t>(nesting), ' ');
+        // Indentation stops growing past a few levels: a hostile record can nest variations
+        // without end, and the text must stay proportional to the tree.
+        out.append(2 + 4 * static_cast<std::size_t>(std::min(nesting, kMaxIndent)), ' ');
         if (opening) out += "( ";
         opening = false;
         const bool black = (ply - 1 + startTurn) % 2 == 1;

@@ -13,7 +13,7 @@ namespace records {
 
 // A document as text for people: the header lines, then one move per line as coordinates
 // ("h2e2") with its display text and comment; variations stand indented under the move they
-// replace, in parentheses.
+// replace, in parentheses (indented up to eight levels; deeper ones stand at the eighth).
 std::string describeRecord(const ChessModel& model);
 
 // One game of a converted PGN file: the document, or why it could not be read.

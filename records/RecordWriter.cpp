@@ -1,5 +1,6 @@
 #include "records/RecordWriter.h"
 
+#include <cstdint>
 #include <vector>
 
 #include <rapidjson/stringbuffer.h>
@@ -90,7 +91,8 @@ std::string writeRecordJson(const ChessModel& model) {
     writeInt(w, "result", model.getResult());
     writeInt(w, "roundn", model.getRoundn());
     writeInt(w, "rounda", model.getRounda());
-    writeInt(w, "turn", model.getTurn() + 1);
+    w.Key("turn");
+    w.Int64(static_cast<std::int64_t>(model.getTurn()) + 1);  // no overflow for any int
     writeInt(w, "move_num", model.getMove_num());
     if (model.hasMap()) writeMap(w, model);
     if (const MoveNode* root = model.getRoot()) {

@@ -67,16 +67,15 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from) {
+namespace {
+
+// Converts between two iconv encodings; the error names the byte offset where it stopped.
+board::Parsed<std::string> convert(std::string_view bytes, const char* from, const char* to,
+                                   std::string_view fromName) {
     using Result = board::Parsed<std::string>;
-    if (from == Encoding::Utf8) {
-        if (!isValidUtf8(bytes)) return Result::fail("the text is not valid UTF-8");
-        return Result::ok(std::string(bytes));
-    }
-    iconv_t raw = iconv_open("UTF-8", iconvName(from));
+    iconv_t raw = iconv_open(to, from);
     if (raw == reinterpret_cast<iconv_t>(-1))
-        return Result::fail(std::string("this system cannot convert from ") +
-                            std::string(encodingName(from)));
+        return Result::fail(std::string("this system cannot convert from ") + from + " to " + to);
     const std::unique_ptr<void, IconvCloser> cd(raw);
 
     std::string out(bytes.size() * 3 / 2 + 16, '\0');
@@ -95,11 +94,30 @@ board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from) {
             continue;
         }
         const std::size_t offset = bytes.size() - inLeft;
-        return Result::fail("byte " + std::to_string(offset) + " is not " +
-                            std::string(encodingName(from)) + " text");
+        std::string error = "byte ";
+        error.append(std::to_string(offset)).append(" is not ").append(fromName);
+        if (errno == EILSEQ && std::string_view(from) == "UTF-8")
+            error.append(" that ").append(to).append(" can hold");
+        return Result::fail(error + " text");
     }
     out.resize(used);
     return Result::ok(std::move(out));
+}
+
+}  // namespace
+
+board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from) {
+    if (from == Encoding::Utf8) {
+        if (!isValidUtf8(bytes))
+            return board::Parsed<std::string>::fail("the text is not valid UTF-8");
+        return board::Parsed<std::string>::ok(std::string(bytes));
+    }
+    return convert(bytes, iconvName(from), "UTF-8", encodingName(from));
+}
+
+board::Parsed<std::string> fromUtf8(std::string_view utf8, Encoding to) {
+    if (to == Encoding::Utf8) return toUtf8(utf8, to);
+    return convert(utf8, "UTF-8", iconvName(to), "UTF-8");
 }
 
 board::Parsed<DecodedText> decodeRecordText(std::string_view bytes) {

@@ -16,6 +16,10 @@ std::string_view encodingName(Encoding encoding);
 // code page 950). Fails, naming the byte offset, on a sequence the encoding does not have.
 board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from);
 
+// The other way, for files meant for programs that read only GBK or Big5. Fails, naming the
+// byte offset, on a character the target encoding cannot hold.
+board::Parsed<std::string> fromUtf8(std::string_view utf8, Encoding to);
+
 struct DecodedText {
     std::string utf8;
     Encoding encoding = Encoding::Utf8;

@@ -70,7 +70,11 @@ TEST(ChessModel, TurnCountsFromOne) {
     const struct {
         const char* json;
         int turn;
-    } cases[] = {{R"({"turn":1})", 0}, {R"({"turn":2})", 1}, {R"({})", 0}, {R"({"turn":"2"})", 0}};
+    } cases[] = {{R"({"turn":1})", 0},
+                 {R"({"turn":2})", 1},
+                 {R"({})", 0},
+                 {R"({"turn":"2"})", 0},
+                 {R"({"turn":-2147483648})", 0}};
     for (const auto& c : cases) {
         const auto model = ChessModel::initChessModel(c.json);
         ASSERT_NE(model, nullptr) << c.json;
@@ -195,19 +199,25 @@ TEST(ChessModel, DeepUnterminatedTextIsRefusedNotCrashed) {
     EXPECT_FALSE(ChessModel::loadRecord(std::string(500'000, '[')));
 }
 
-TEST(ChessModel, RuleOperationsNeedARealBoard) {
+TEST(ChessModel, RowAndColComeFromTheMapAndRulesNeedARealBoard) {
     const struct {
         std::string map;
+        int row, col;
         bool playable;
     } cases[] = {
-        {kStartMap, true},
-        {"[[1,2,3]]", false},                                 // one short row
-        {R"([[8,9,10,11,12,11,10,9,8]])", false},             // nine columns, one row
-        {std::string(kStartMap).replace(2, 1, "99"), false},  // a code outside 0..14
+        {kStartMap, 10, 9, true},
+        {"[[1,2,3]]", 1, 3, false},                                     // one short row
+        {R"([[8,9,10,11,12,11,10,9,8]])", 1, 9, false},                 // nine columns, one row
+        {"[]", 0, 0, false},                                            // no rows
+        {"[5,[1,2]]", 2, 0, false},                                     // the first row is no array
+        {std::string(kStartMap).replace(2, 1, "99"), 10, 9, false},     // a code outside 0..14
+        {std::string(kStartMap).replace(2, 1, "\"8\""), 10, 9, false},  // a code as text
     };
     for (const auto& c : cases) {
         auto model = ChessModel::initChessModel(R"({"turn":1,"map":)" + c.map + "}");
         ASSERT_NE(model, nullptr) << c.map;
+        EXPECT_EQ(model->getRow(), c.row) << c.map;
+        EXPECT_EQ(model->getCol(), c.col) << c.map;
         EXPECT_EQ(model->hasPlayableBoard(), c.playable) << c.map;
         EXPECT_EQ(model->move(1, 7, 4, 7), c.playable) << c.map;
     }

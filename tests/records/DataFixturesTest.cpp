@@ -57,8 +57,16 @@ std::string iccsText(const ChessModel& model) {
 }
 
 // Each game carries [Id "ccpd-NNNNN"], the line of its expected ICCS conversion.
-void expectMasterLines(const std::string& pgnName, Encoding encoding, std::size_t games) {
-    REQUIRE_DATA(pgn, pgnName);
+void expectMasterLines(const std::string& pgnName, Encoding encoding, std::size_t games,
+                       Encoding recode = Encoding::Utf8) {
+    REQUIRE_DATA(original, pgnName);
+    std::optional<std::string> pgn = original;
+    if (recode != Encoding::Utf8) {
+        // The same records as a GBK site would serve them.
+        auto bytes = fromUtf8(*original, recode);
+        ASSERT_TRUE(bytes) << bytes.error();
+        pgn = std::move(bytes.value());
+    }
     REQUIRE_DATA(master, "ccpd_master_iccs.txt");
     const std::vector<std::string> expected = lines(*master);
     const auto converted = convertPgn(*pgn);
@@ -79,6 +87,10 @@ void expectMasterLines(const std::string& pgnName, Encoding encoding, std::size_
 
 TEST(DataFixtures, ChineseRecordsConvertToTheirIccsLines) {
     expectMasterLines("ccpd_sample200_chinese_utf8.pgn", Encoding::Utf8, 200);
+}
+
+TEST(DataFixtures, GbkRecordsConvertToTheirIccsLines) {
+    expectMasterLines("ccpd_sample200_chinese_utf8.pgn", Encoding::Gbk, 200, Encoding::Gbk);
 }
 
 TEST(DataFixtures, Big5RecordsConvertToTheirIccsLines) {

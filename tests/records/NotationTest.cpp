@@ -83,6 +83,18 @@ TEST(Notation, ReadsBackWhatItWrites) {
     }
 }
 
+TEST(Notation, TraditionalTextReadsAsTheSameMove) {
+    for (const NotationCase& c : kCases) {
+        const board::Position pos = position(c.fen);
+        const std::string text = traditionalMoveText(c.chinese);
+        const auto parsed = parseChineseMove(pos.grid, pos.turn, text);
+        ASSERT_TRUE(parsed) << text << ": " << parsed.error();
+        EXPECT_EQ(board::formatMove(parsed.value()), c.iccs) << text;
+    }
+    EXPECT_EQ(traditionalMoveText("后车进一"), "後車進一");
+    EXPECT_EQ(traditionalMoveText("将５平６"), "將５平６");
+}
+
 TEST(Notation, ReadsTheFormsRealFilesUse) {
     const struct {
         const char* fen;

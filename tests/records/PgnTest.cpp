@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecordTreeCompare.h"
 #include "board/PositionText.h"
 #include "records/LineWalk.h"
 #include "records/PgnReader.h"
 #include "records/PgnWriter.h"
 #include "records/RecordText.h"
+#include "records/TextEncoding.h"
 
 namespace records {
 namespace {
@@ -95,9 +98,27 @@ TEST(PgnReader, ReadsMoveNumbersAndResultsAsChineseFilesWriteThem) {
     EXPECT_EQ(model->getResult(), 1);
 }
 
+// Each variation replaces the move before it and opens the next one: 1. h2e2 (1. h2d2 (1. ...
+std::string nestedVariations(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += i % 2 == 0 ? "1. h2e2 ( " : "1. h2d2 ( ";
+    text += "1. h2f2";
+    text.append(static_cast<std::size_t>(depth), ')');
+    return text;
+}
+
+TEST(PgnReader, ReadsNestedVariations) {
+    const auto model = readOne(nestedVariations(50));
+    ASSERT_NE(model, nullptr);
+    int alternatives = 0;
+    for (const MoveNode* n = model->getRoot()->getChild_first(); n != nullptr; n = n->getBrother())
+        ++alternatives;
+    EXPECT_EQ(alternatives, 51);
+}
+
 TEST(PgnReader, NamesThePlyThatStopsAGame) {
     const struct {
-        const char* pgn;
+        std::string pgn;
         const char* error;
     } cases[] = {
         {"1. 炮二平五 马８进７ 2. 炮五进五 *", "ply 3"},           // no screen to capture over
@@ -106,6 +127,7 @@ TEST(PgnReader, NamesThePlyThatStopsAGame) {
         {"( 1. 炮二平五 ) *", "opens before any move"},
         {"1. 炮二平五 ) *", "closes no variation"},
         {"[FEN \"9/9/9/9/9/9/9/9/9/9 w\"]\n1. h2e2", "FEN"},
+        {nestedVariations(10'001), "nest more than 10000"},
     };
     for (const auto& c : cases) {
         const auto games = splitPgn(c.pgn);
@@ -161,6 +183,20 @@ TEST(PgnReader, DetectsGbkAndBig5) {
     }
 }
 
+TEST(TextEncoding, ConvertsBothWaysAndNamesWhatItCannotHold) {
+    const auto big5 = fromUtf8("[Event \"測試\"] 馬８進７", Encoding::Big5);
+    ASSERT_TRUE(big5) << big5.error();
+    const auto back = toUtf8(big5.value(), Encoding::Big5);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value(), "[Event \"測試\"] 馬８進７");
+    // Simplified 马 has no Big5 code; the error says where the text stopped.
+    const auto simplified = fromUtf8("ab马", Encoding::Big5);
+    ASSERT_FALSE(simplified);
+    EXPECT_NE(simplified.error().find("byte 2"), std::string::npos) << simplified.error();
+    EXPECT_FALSE(toUtf8("\xFF\xFE", Encoding::Utf8));
+    EXPECT_FALSE(convertPgn("\xFF\xFF\xFF"));
+}
+
 TEST(PgnWriter, RoundTripsInEveryNotation) {
     const auto original = readOne(std::string(kVariations) + "\n");
     ASSERT_NE(original, nullptr);
@@ -176,6 +212,21 @@ TEST(PgnWriter, RoundTripsInEveryNotation) {
         reread->getRoot()->getChild_first()->setComment("a } brace");
         EXPECT_EQ(pictureOf(*reread), pictureOf(*original)) << pgn.value();
     }
+}
+
+TEST(PgnWriter, NumbersAGameThatStartsWithBlack) {
+    const auto original = readOne(
+        "[FEN \"4k4/9/9/9/9/9/9/9/R8/3K5 b\"]\n\n1... 将５进１ (1... 将５平６) 2. 车九平五 "
+        "将５平６ *\n");
+    ASSERT_NE(original, nullptr);
+    const auto pgn = writePgn(*original);
+    ASSERT_TRUE(pgn) << pgn.error();
+    EXPECT_NE(pgn.value().find("1... 将５进１ ( 1... 将５平６)\n2. 车九平五 将５平６ *"),
+              std::string::npos)
+        << pgn.value();
+    const auto reread = readOne(pgn.value());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(pictureOf(*reread), pictureOf(*original));
 }
 
 TEST(PgnWriter, RefusesARecordWithAnIllegalMove) {
@@ -215,6 +266,27 @@ TEST(RecordText, ShowsMovesWithVariationsIndented) {
                         "  1... h9g7  马８进７\n"),
               std::string::npos)
         << text;
+}
+
+TEST(RecordText, WalksVariationsNestedVeryDeepWithoutRecursion) {
+    // Each alternative's continuation holds an alternative again: variations inside variations.
+    ChessModel model;
+    MoveNode* root = model.newNode();
+    model.setRoot(root);
+    MoveNode* at = root;
+    constexpr int kNesting = 100'000;
+    for (int i = 0; i < kNesting; ++i) {
+        MoveNode* main = model.newNode();
+        MoveNode* alternative = model.newNode();
+        at->setChild_first(main);
+        main->setParent(at);
+        main->setBrother(alternative);
+        alternative->setParent(main);
+        at = alternative;
+    }
+    const std::string text = describeRecord(model);
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '(')), kNesting);
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), ')')), kNesting);
 }
 
 }  // namespace

@@ -34,15 +34,20 @@ class RecordTool : public ::testing::Test {
 
     // Runs the tool with its output and errors in files; answers its exit code.
     int run(const std::string& args) {
-        const std::string command = std::string("'") + TAVLON_RECORD_TOOL + "' " + args + " >'" +
-                                    (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() +
-                                    "'";
+        std::string command = "'";
+        command.append(TAVLON_RECORD_TOOL).append("' ").append(args);
+        command.append(" >'").append((dir_ / "out").string());
+        command.append("' 2>'").append((dir_ / "err").string()).append("'");
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string out() const { return slurp(dir_ / "out"); }
     std::string err() const { return slurp(dir_ / "err"); }
-    std::string path(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+    std::string path(const std::string& name) const {
+        std::string quoted = "'";
+        quoted.append((dir_ / name).string()).append("'");
+        return quoted;
+    }
 
     fs::path dir_;
 };
@@ -80,6 +85,24 @@ TEST_F(RecordTool, PgnWrittenFromARecordConvertsBackToTheSameRecord) {
     }
 }
 
+TEST_F(RecordTool, WritesPgnForGbkAndBig5Readers) {
+    spit(dir_ / "games.pgn", kThreeGames);
+    ASSERT_EQ(run("from-pgn " + path("games.pgn") + " -o " + path("json")), 1);
+    for (const char* encoding : {"gbk", "big5"}) {
+        ASSERT_EQ(run("to-pgn " + path("json/game-0001.json") + " --encoding " + encoding + " -o " +
+                      path("legacy.pgn")),
+                  0)
+            << err();
+        const std::string bytes = slurp(dir_ / "legacy.pgn");
+        EXPECT_EQ(bytes.find("炮二平五"), std::string::npos) << encoding << ": not UTF-8 any more";
+        ASSERT_EQ(run("from-pgn " + path("legacy.pgn")), 0) << err();
+        EXPECT_NE(err().find(std::string(encoding) == "gbk" ? "(GBK)" : "(Big5)"),
+                  std::string::npos)
+            << err();
+        EXPECT_EQ(out(), slurp(dir_ / "json" / "game-0001.json")) << encoding;
+    }
+}
+
 TEST_F(RecordTool, WritesJsonLinesAndReadsThemBack) {
     spit(dir_ / "games.pgn", kThreeGames);
     EXPECT_EQ(run("from-pgn " + path("games.pgn") + " -o " + path("all.jsonl")), 1);
@@ -95,6 +118,7 @@ TEST_F(RecordTool, WritesJsonLinesAndReadsThemBack) {
 
 TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
     spit(dir_ / "broken.json", "{\"root\":");
+    spit(dir_ / "empty.json", "\n");
     const struct {
         std::string args;
         int code;
@@ -104,8 +128,10 @@ TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
         {"convert x", 2, "usage"},
         {"show", 2, "no input file"},
         {"to-pgn x.json --notation klingon", 2, "--notation"},
+        {"to-pgn x.json --encoding ebcdic", 2, "--encoding"},
         {"show " + path("missing.json"), 1, "missing.json"},
         {"show " + path("broken.json"), 1, "not valid JSON"},
+        {"to-pgn " + path("empty.json"), 1, "no record"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.code) << c.args;

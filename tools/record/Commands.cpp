@@ -10,6 +10,7 @@
 #include "records/PgnWriter.h"
 #include "records/RecordText.h"
 #include "records/RecordWriter.h"
+#include "records/TextEncoding.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct Options {
     std::string input;
     std::string output;
     std::string notation = "chinese";
+    std::string encoding = "utf8";
 };
 
 // FILE [-o OUT] [--notation N]; false (with a message) on anything else.
@@ -36,6 +38,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options) {
             options.output = args[++i];
         } else if (a == "--notation" && i + 1 < args.size()) {
             options.notation = args[++i];
+        } else if (a == "--encoding" && i + 1 < args.size()) {
+            options.encoding = args[++i];
         } else if (!a.empty() && a[0] == '-') {
             std::cerr << "tavlon-record: unknown option " << a << "\n";
             return false;
@@ -74,6 +78,10 @@ std::vector<std::unique_ptr<records::ChessModel>> loadRecords(const std::string&
             continue;
         }
         models.push_back(std::move(model.value()));
+    }
+    if (models.empty() && ok) {
+        std::cerr << path << ": no record in the file\n";
+        ok = false;
     }
     return models;
 }
@@ -195,6 +203,15 @@ int toPgnCommand(const std::vector<std::string>& args) {
         std::cerr << "tavlon-record: --notation is chinese, wxf or iccs\n";
         return kUsage;
     }
+    records::Encoding encoding = records::Encoding::Utf8;
+    if (options.encoding == "gbk")
+        encoding = records::Encoding::Gbk;
+    else if (options.encoding == "big5")
+        encoding = records::Encoding::Big5;
+    else if (options.encoding != "utf8") {
+        std::cerr << "tavlon-record: --encoding is utf8, gbk or big5\n";
+        return kUsage;
+    }
     const auto text = readFile(options.input);
     if (!text) {
         std::cerr << "tavlon-record: " << text.error() << "\n";
@@ -204,7 +221,9 @@ int toPgnCommand(const std::vector<std::string>& args) {
     const auto models = loadRecords(text.value(), options.input, ok);
     std::string out;
     for (std::size_t i = 0; i < models.size(); ++i) {
-        const auto pgn = records::writePgn(*models[i], notation);
+        // Big5 has no simplified characters: Big5 files get the traditional ones.
+        const auto pgn =
+            records::writePgn(*models[i], notation, encoding == records::Encoding::Big5);
         if (!pgn) {
             std::cerr << options.input << ": record " << i + 1 << ": " << pgn.error() << "\n";
             ok = false;
@@ -212,6 +231,11 @@ int toPgnCommand(const std::vector<std::string>& args) {
         }
         out += pgn.value() + "\n";
     }
-    if (!emit(options.output, out)) return kFailed;
+    const auto encoded = records::fromUtf8(out, encoding);
+    if (!encoded) {
+        std::cerr << "tavlon-record: " << encoded.error() << "\n";
+        return kFailed;
+    }
+    if (!emit(options.output, encoded.value())) return kFailed;
     return ok ? kOk : kFailed;
 }

@@ -10,6 +10,7 @@ constexpr const char* kUsageText =
     "usage: tavlon-record show FILE.json|FILE.pgn [-o OUT]\n"
     "       tavlon-record from-pgn FILE.pgn [-o OUT.jsonl | -o FOLDER]\n"
     "       tavlon-record to-pgn FILE.json [-o OUT.pgn] [--notation chinese|wxf|iccs]\n"
+    "                                   [--encoding utf8|gbk|big5]\n"
     "Record files hold one record JSON object, or one per line. PGN input may be UTF-8, GBK\n"
     "or Big5; moves in ICCS, WXF or Chinese notation.\n";
 
