@@ -99,6 +99,8 @@ class MoveTo final : public IntervalAction {
     Vec2 to_;
 };
 
+// Moves by steps of the delta, so two moves at once add up and a position set meanwhile is
+// kept.
 class MoveBy final : public IntervalAction {
   public:
     static ActionPtr create(float seconds, Vec2 delta);
@@ -109,8 +111,9 @@ class MoveBy final : public IntervalAction {
     void update(float progress) override;
 
   private:
-    Vec2 from_;
     Vec2 delta_;
+    Vec2 from_;  // start, plus every move made by others since
+    Vec2 last_;  // the position this action set last
 };
 
 class ScaleTo final : public IntervalAction {

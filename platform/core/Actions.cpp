@@ -72,11 +72,14 @@ ActionPtr MoveBy::create(float seconds, Vec2 delta) {
 
 void MoveBy::start(Node& target) {
     IntervalAction::start(target);
-    from_ = target.position();
+    from_ = last_ = target.position();
 }
 
 void MoveBy::update(float t) {
-    target_->setPosition(from_ + delta_ * t);
+    // Whatever moved the node since our last step moves our path along with it.
+    from_ = from_ + (target_->position() - last_);
+    last_ = from_ + delta_ * t;
+    target_->setPosition(last_);
 }
 
 ActionPtr ScaleTo::create(float seconds, float scaleX, float scaleY) {

@@ -1,51 +1,19 @@
 #include "platform/core/Director.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <thread>
 
+#include "platform/core/Label.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Texture.h"
 
 namespace platform {
-
-namespace {
-
-int keyCodeFor(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_ESCAPE:
-            return kKeyEscape;
-        case SDLK_AC_BACK:
-            return kKeyEscape;
-        case SDLK_BACKSPACE:
-            return kKeyBackspace;
-        case SDLK_RETURN:
-            return kKeyEnter;
-        case SDLK_SPACE:
-            return kKeySpace;
-        case SDLK_LEFT:
-            return kKeyLeftArrow;
-        case SDLK_RIGHT:
-            return kKeyRightArrow;
-        case SDLK_UP:
-            return kKeyUpArrow;
-        case SDLK_DOWN:
-            return kKeyDownArrow;
-        default:
-            return kKeyOtherBase + static_cast<int>(sym & 0xffff);
-    }
-}
-
-}  // namespace
 
 Director::SdlSession::SdlSession() {
     ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
@@ -258,6 +226,7 @@ void Director::stepFrame(float dt) {
     }
     if (!animating_) return;
     if (!(dt >= 0)) dt = 0;  // negative or NaN
+    const auto began = std::chrono::steady_clock::now();
     Busy busy(*this);
     swapScenes();
     const auto hooks = hooks_;
@@ -274,6 +243,7 @@ void Director::stepFrame(float dt) {
         return;
     }
     drawFrame();
+    updateStats(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     SDL_RenderPresent(sdlRenderer_.get());
 }
 
@@ -292,6 +262,10 @@ void Director::drawFrame() {
     SDL_RenderClear(sdlRenderer_.get());
     renderer_->resetStats();
     if (running_) running_->visit(*renderer_, Affine{}, Color3B{}, 1.0f);
+    if (statsLabel_) {
+        statsLabel_->setPosition(view_.visibleOrigin() + Vec2{4, 4});
+        statsLabel_->visit(*renderer_, Affine{}, Color3B{}, 1.0f);
+    }
 }
 
 int Director::run() {
@@ -317,135 +291,6 @@ int Director::run() {
     Busy busy(*this);
     teardownScene();
     return 0;
-}
-
-// --- input --------------------------------------------------------------------------------
-
-void Director::handleEvent(const SDL_Event& event) {
-    float sx = 1, sy = 1;
-    {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_.get(), &ww, &wh);
-        if (ww > 0 && wh > 0) {
-            sx = view_.frameSize().width / static_cast<float>(ww);
-            sy = view_.frameSize().height / static_cast<float>(wh);
-        }
-    }
-    switch (event.type) {
-        case SDL_QUIT:
-            end();
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                touchBegan(0, {static_cast<float>(event.button.x) * sx,
-                               static_cast<float>(event.button.y) * sy});
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.state & SDL_BUTTON_LMASK) {
-                touchMoved(0, {static_cast<float>(event.motion.x) * sx,
-                               static_cast<float>(event.motion.y) * sy});
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                touchEnded(0, {static_cast<float>(event.button.x) * sx,
-                               static_cast<float>(event.button.y) * sy});
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (!event.key.repeat) keyPressed(keyCodeFor(event.key.keysym.sym));
-            break;
-        case SDL_KEYUP:
-            keyReleased(keyCodeFor(event.key.keysym.sym));
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncFrameSize();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (onBackground_) onBackground_();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            if (onForeground_) onForeground_();
-            break;
-        default:
-            break;
-    }
-}
-
-void Director::touchBegan(int id, Vec2 framePixel) {
-    if (!running_) return;
-    Busy busy(*this);
-    const Vec2 p = toDesign(framePixel);
-    touchStarts_[id] = p;
-    touchLast_[id] = p;
-    dispatcher_.touchBegan(*running_, Touch{id, p, p, p});
-}
-
-void Director::touchMoved(int id, Vec2 framePixel) {
-    const auto start = touchStarts_.find(id);
-    if (start == touchStarts_.end()) return;
-    Busy busy(*this);
-    const Vec2 p = toDesign(framePixel);
-    const Touch touch{id, p, touchLast_[id], start->second};
-    touchLast_[id] = p;
-    dispatcher_.touchMoved(touch);
-}
-
-void Director::touchEnded(int id, Vec2 framePixel) {
-    const auto start = touchStarts_.find(id);
-    if (start == touchStarts_.end()) return;
-    Busy busy(*this);
-    const Vec2 p = toDesign(framePixel);
-    const Touch touch{id, p, touchLast_[id], start->second};
-    touchStarts_.erase(id);
-    touchLast_.erase(id);
-    dispatcher_.touchEnded(touch);
-}
-
-void Director::keyPressed(int keyCode) {
-    if (!running_) return;
-    Busy busy(*this);
-    dispatcher_.keyPressed(*running_, keyCode);
-}
-
-void Director::keyReleased(int keyCode) {
-    if (!running_) return;
-    Busy busy(*this);
-    dispatcher_.keyReleased(*running_, keyCode);
-}
-
-// --- output -------------------------------------------------------------------------------
-
-bool Director::saveScreenshot(const std::string& path, std::string* error) {
-    auto fail = [error](std::string why) {
-        logWarning("director", why);
-        if (error) *error = std::move(why);
-        return false;
-    };
-    Busy busy(*this);
-    drawFrame();
-    const int w = static_cast<int>(view_.frameSize().width);
-    const int h = static_cast<int>(view_.frameSize().height);
-    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!shot) return fail(std::string("no memory for a screenshot: ") + SDL_GetError());
-    // Read before presenting: after a present the back buffer's content is undefined.
-    if (SDL_RenderReadPixels(sdlRenderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                             shot->pitch) != 0) {
-        return fail(std::string("cannot read the frame: ") + SDL_GetError());
-    }
-    const std::string temp = path + ".tmp";
-    if (IMG_SavePNG(shot.get(), temp.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return fail("cannot write " + path + ": " + IMG_GetError());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
-        return fail("cannot write " + path + ": " + ec.message());
-    }
-    return true;
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@ struct SDL_Renderer;
 
 namespace platform {
 
+class Label;
 class Node;
 class Renderer;
 class Scene;
@@ -104,6 +105,9 @@ class Director {
     using HookId = std::uint64_t;
     HookId addFrameHook(std::function<void()> hook);
     void removeFrameHook(HookId id);
+    // A corner line with the frame rate, the frame's work time and its draw calls.
+    void setDisplayStats(bool on);
+    bool isDisplayingStats() const { return statsLabel_ != nullptr; }
     // What the host does when the app goes to the background and comes back.
     void setLifecycleHandlers(std::function<void()> background, std::function<void()> foreground);
 
@@ -156,6 +160,7 @@ class Director {
     void syncFrameSize();
     Vec2 toDesign(Vec2 framePixel) const { return view_.frameToDesign(framePixel); }
     void teardownScene();
+    void updateStats(double workSeconds);
 
     SdlSession sdl_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -180,6 +185,10 @@ class Director {
     std::vector<std::unique_ptr<Node>> released_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;
+    std::unique_ptr<Label> statsLabel_;
+    double statsSince_ = 0;  // virtual time of the last refresh
+    double statsWork_ = 0;   // wall seconds spent in frames since then
+    std::uint64_t statsFrames_ = 0;
 };
 
 }  // namespace platform

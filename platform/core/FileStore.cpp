@@ -59,14 +59,20 @@ void FileStore::load() {
     // A temporary file is what a crash before the rename leaves; the store itself is intact.
     fs::remove(temporaryFileFor(file_), ec);
     if (!fs::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        logWarning(kTag, "cannot read ", file_.string(), "; starting with empty settings");
-        return;
+    // Settings are a few kilobytes; something far bigger is not ours, and reading it whole
+    // could exhaust the memory.
+    constexpr std::uintmax_t kMaxBytes = 16u << 20;
+    const std::uintmax_t size = fs::file_size(file_, ec);
+    std::optional<std::map<std::string, std::string, std::less<>>> values;
+    if (!ec && size <= kMaxBytes) {
+        std::ifstream in(file_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        // What cannot be read is kept aside like a corrupt file: the next write must not
+        // replace settings that might still be recovered.
+        if (!in.bad()) values = parseStore(text.str());
     }
-    if (auto values = parseStore(text.str())) {
+    if (values) {
         values_ = std::move(*values);
         return;
     }

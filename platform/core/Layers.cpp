@@ -9,6 +9,9 @@ std::unique_ptr<LayerColor> LayerColor::create(Color4B color, Size size) {
     layer->setColor({color.r, color.g, color.b});
     layer->setOpacity(color.a);
     layer->setContentSize(size);
+    // A grey veil at low opacity must not fade or grey the dialog placed on it.
+    layer->setCascadeOpacityEnabled(false);
+    layer->setCascadeColorEnabled(false);
     return layer;
 }
 

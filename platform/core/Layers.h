@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// A filled rectangle of its content size. Its colour's alpha becomes the node's opacity, so
-// it cascades and fades like any other node.
+// A filled rectangle of its content size. Its colour's alpha becomes the node's opacity, so it
+// fades like any other node; its colour and opacity are its fill's and do not cascade to its
+// children unless switched on.
 class LayerColor : public Node {
   public:
     static std::unique_ptr<LayerColor> create(Color4B color, Size size);

@@ -27,8 +27,17 @@ Node::~Node() {
     }
 }
 
-Node* Node::addChild(std::unique_ptr<Node> child, int zOrder, int tag) {
-    if (!child || child.get() == this || child->parent_) return nullptr;
+bool Node::canAdopt(const Node* child) const {
+    if (!child || child->parent_) return false;
+    // A node cannot hold one of its own ancestors: the tree would own itself.
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) return false;
+    }
+    return true;
+}
+
+Node* Node::addChild(std::unique_ptr<Node>&& child, int zOrder, int tag) {
+    if (!canAdopt(child.get())) return nullptr;
     Node* raw = child.get();
     raw->parent_ = this;
     raw->zOrder_ = zOrder;
@@ -169,14 +178,18 @@ bool Node::isVisibleInTree() const {
 
 std::uint8_t Node::displayedOpacity() const {
     std::uint8_t o = opacity_;
-    for (const Node* p = parent_; p; p = p->parent_) o = mul8(o, p->opacity_);
+    for (const Node* p = parent_; p; p = p->parent_) {
+        if (p->cascadeOpacity_) o = mul8(o, p->opacity_);
+    }
     return o;
 }
 
 Color3B Node::displayedColor() const {
     Color3B c = color_;
     for (const Node* p = parent_; p; p = p->parent_) {
-        c = {mul8(c.r, p->color_.r), mul8(c.g, p->color_.g), mul8(c.b, p->color_.b)};
+        if (p->cascadeColor_) {
+            c = {mul8(c.r, p->color_.r), mul8(c.g, p->color_.g), mul8(c.b, p->color_.b)};
+        }
     }
     return c;
 }
@@ -357,19 +370,22 @@ void Node::visit(Renderer& renderer, const Affine& parentWorld, Color3B parentCo
                  float parentOpacity) {
     if (!visible_) return;
     const float shownOpacity = parentOpacity * opacity_ / 255.0f;
-    if (shownOpacity <= 0) return;  // cascading: nothing below can show either
+    // Nothing below a transparent node that cascades can show.
+    if (shownOpacity <= 0 && cascadeOpacity_) return;
     sortChildren();
     const Affine world = parentWorld * nodeToParentTransform();
     const Color3B shown{mul8(color_.r, parentColor.r), mul8(color_.g, parentColor.g),
                         mul8(color_.b, parentColor.b)};
     const Color4B tint{shown.r, shown.g, shown.b,
                        static_cast<std::uint8_t>(std::lround(shownOpacity * 255))};
+    const Color3B passColor = cascadeColor_ ? shown : parentColor;
+    const float passOpacity = cascadeOpacity_ ? shownOpacity : parentOpacity;
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
-        children_[i]->visit(renderer, world, shown, shownOpacity);
+        children_[i]->visit(renderer, world, passColor, passOpacity);
     }
-    draw(renderer, world, tint);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, shown, shownOpacity);
+    if (tint.a > 0) draw(renderer, world, tint);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, passColor, passOpacity);
 }
 
 void Node::forEachInDrawOrder(const std::function<void(Node&)>& fn) {

@@ -32,12 +32,15 @@ class Node {
     static std::unique_ptr<Node> create() { return std::make_unique<Node>(); }
 
     // --- tree -------------------------------------------------------------------------------
-    // Adds a child and returns it; a null child is ignored and returns null.
-    Node* addChild(std::unique_ptr<Node> child, int zOrder = 0, int tag = kNoTag);
+    // Adds a child and returns it. A child that cannot be added (null, already in a tree, or
+    // an ancestor of this node) is left with the caller and null is returned.
+    Node* addChild(std::unique_ptr<Node>&& child, int zOrder = 0, int tag = kNoTag);
     template <class T>
-    T* addChild(std::unique_ptr<T> child, int zOrder = 0, int tag = kNoTag) {
+    T* addChild(std::unique_ptr<T>&& child, int zOrder = 0, int tag = kNoTag) {
+        if (!canAdopt(child.get())) return nullptr;
         return static_cast<T*>(addChild(std::unique_ptr<Node>(std::move(child)), zOrder, tag));
     }
+    bool canAdopt(const Node* child) const;
     // Takes a child out of the tree and hands it back; its actions and schedules pause.
     std::unique_ptr<Node> detachChild(Node* child);
     // Removes and destroys. Inside a frame or an event the memory is released at the end of it,
@@ -96,13 +99,19 @@ class Node {
     bool isVisible() const { return visible_; }
     // Visible itself and through every ancestor.
     bool isVisibleInTree() const;
-    // Opacity and colour cascade: a node shows its own value times its parent's shown value.
+    // Opacity and colour cascade: a node shows its own value times the value its parent passes
+    // down, which is the parent's shown value when the parent cascades (the default; a colour
+    // layer does not, its colour is its fill's) and else what the parent was passed itself.
     void setOpacity(std::uint8_t o) { opacity_ = o; }
     std::uint8_t opacity() const { return opacity_; }
     std::uint8_t displayedOpacity() const;
     void setColor(Color3B c) { color_ = c; }
     Color3B color() const { return color_; }
     Color3B displayedColor() const;
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // --- actions ----------------------------------------------------------------------------
     Action* runAction(ActionPtr action);
@@ -197,6 +206,8 @@ class Node {
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
     Color3B color_;
+    bool cascadeOpacity_ = true;
+    bool cascadeColor_ = true;
     bool running_ = false;
 
     std::vector<RunningAction> actions_;

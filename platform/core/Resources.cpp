@@ -22,7 +22,7 @@ bool isFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+std::optional<std::string> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;
@@ -58,6 +58,12 @@ std::string Resources::fullPath(std::string_view name) const {
         if (isFile(candidate)) return candidate.lexically_normal().string();
     }
     return isFile(p) ? p.string() : std::string();
+}
+
+std::optional<std::string> Resources::readFile(std::string_view name) const {
+    const std::string path = fullPath(name);
+    if (path.empty()) return std::nullopt;
+    return readWholeFile(path);
 }
 
 std::shared_ptr<Texture> Resources::addTexture(std::string name, SurfacePtr pixels) {
@@ -97,7 +103,7 @@ bool Resources::addSpriteSheet(std::string_view plistFile) {
         return false;
     }
     if (sheets_.contains(path)) return true;
-    const auto text = readFile(path);
+    const auto text = readWholeFile(path);
     std::string error;
     const auto sheet = text ? parseSpriteSheet(*text, &error) : std::nullopt;
     if (!sheet) {

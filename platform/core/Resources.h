@@ -31,6 +31,8 @@ class Resources {
     const std::vector<std::string>& searchPaths() const { return roots_; }
     // The file a relative (or absolute) name refers to, or empty when there is none.
     std::string fullPath(std::string_view name) const;
+    // The bytes of a file found like any other resource, or nothing.
+    std::optional<std::string> readFile(std::string_view name) const;
 
     // Pixels per point of the pictures: a picture of W pixels is W / factor points wide.
     void setContentScaleFactor(float factor) { contentScale_ = factor > 0 ? factor : 1; }

@@ -64,6 +64,13 @@ bool Sprite::setSpriteFrame(Resources& res, std::string_view name) {
     return true;
 }
 
+bool Sprite::setTexture(Resources& res, std::string_view file) {
+    auto texture = res.texture(file);
+    if (!texture) return false;
+    setSpriteFrame(frameForTexture(std::move(texture)));
+    return true;
+}
+
 void Sprite::draw(Renderer& renderer, const Affine& world, Color4B tint) {
     if (!frame_.texture) return;
     const FrameGeometry& g = frame_.geometry;

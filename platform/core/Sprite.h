@@ -29,6 +29,8 @@ class Sprite : public Node {
     // False (and the picture unchanged) when the frame is not loaded.
     bool setSpriteFrame(Resources& res, std::string_view name);
     const SpriteFrame& spriteFrame() const { return frame_; }
+    // Shows a whole image file instead; false (and the picture unchanged) when it cannot load.
+    bool setTexture(Resources& res, std::string_view file);
 
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }

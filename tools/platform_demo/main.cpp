@@ -1,5 +1,5 @@
 // Shows the platform core at work in a window, or renders a few frames into a PNG:
-//   platform_demo [--size WxH] [--frames N] [--screenshot out.png] [--assets DIR]
+//   platform_demo [--size WxH] [--frames N] [--screenshot out.png] [--assets DIR] [--stats]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@ struct Options {
     int frames = -1;  // until the window closes
     std::string screenshot;
     std::string assets;
+    bool stats = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -34,6 +35,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.screenshot = argv[++i];
         } else if (arg == "--assets" && hasValue) {
             o.assets = argv[++i];
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else {
             return false;
         }
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: platform_demo [--size WxH] [--frames N] [--screenshot out.png] "
-                     "[--assets DIR]\n");
+                     "[--assets DIR] [--stats]\n");
         return 2;
     }
     platform::DirectorOptions d;
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
     director->setContentScaleFactor(
         platform::contentScaleForFrameHeight(director->frameSize().height));
     director->setAnimationInterval(1.0 / 60);
+    director->setDisplayStats(options.stats);
     auto scene = demo::DemoScene::createScene(*director);
     if (!scene) {
         std::fprintf(stderr, "platform_demo: the demo scene could not be built\n");

@@ -59,6 +59,17 @@ TEST_F(Actions, MovesAndScalesLandExactly) {
     EXPECT_EQ(node->position(), (Vec2{100, 65}));
 }
 
+TEST_F(Actions, SimultaneousMovesByAddUp) {
+    node->setPosition(0, 0);
+    node->runAction(MoveBy::create(1.0f, {100, 0}));
+    node->runAction(MoveBy::create(0.5f, {0, 40}));
+    at(0.5);
+    node->setPositionY(node->position().y + 10);  // a jump meanwhile is kept
+    at(1.0);
+    EXPECT_NEAR(node->position().x, 100, 1e-3);
+    EXPECT_NEAR(node->position().y, 50, 1e-3);
+}
+
 TEST_F(Actions, SequenceCarriesLeftoverTimeIntoTheNextStep) {
     std::vector<double> calls;
     Director* d = director.get();

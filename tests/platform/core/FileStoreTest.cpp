@@ -93,6 +93,18 @@ TEST(FileStore, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST(FileStore, AHugeFileIsNotReadButKeptAside) {
+    TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(file) << "{}";
+    std::filesystem::resize_file(file, 17u << 20);  // sparse: quick to make
+    ::testing::internal::CaptureStderr();
+    FileStore store(file);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.keptAside().empty());
+    EXPECT_EQ(std::filesystem::file_size(store.keptAside()), 17u << 20);
+}
+
 TEST(FileStore, AFailedWriteKeepsTheValueAndSaysSo) {
     TempDir dir;
     std::ofstream(dir.path() / "blocker") << "a file where a folder should be";

@@ -91,6 +91,20 @@ TEST_F(Input, ClaimantSeesMovesAndEndOnlyWhileItLives) {
     EXPECT_EQ(log, (std::vector<std::string>{"b began", "b moved"}));
 }
 
+TEST_F(Input, ReplacingTheSceneCancelsItsTouches) {
+    std::vector<std::string> seen;
+    TouchListener l;
+    l.onBegan = [&seen](const Touch&) { return seen.push_back("began"), true; };
+    l.onEnded = [&seen](const Touch&) { seen.push_back("ended"); };
+    l.onCancelled = [&seen](const Touch&) { seen.push_back("cancelled"); };
+    director->runningScene()->addTouchListener(std::move(l));
+    director->touchBegan(0, {10, 10});
+    director->replaceScene(Scene::create());
+    director->stepFrame(0.01f);
+    director->touchEnded(0, {10, 10});
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "cancelled"}));
+}
+
 TEST_F(Input, TouchCarriesDesignLocationsAndStart) {
     std::vector<Touch> seen;
     TouchListener l;

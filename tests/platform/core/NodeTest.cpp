@@ -45,6 +45,16 @@ TEST(NodeTree, RejectsNullAndAlreadyParentedChildren) {
     Node other;
     EXPECT_EQ(other.addChild(std::move(detached)), child);
     EXPECT_EQ(child->parent(), &other);
+
+    // A subtree cannot be hung below itself.
+    auto top = Node::create();
+    Node* below = top->addChild(Node::create())->addChild(Node::create());
+    Node* topRaw = top.get();
+    EXPECT_EQ(below->addChild(std::move(top)), nullptr);
+    ASSERT_EQ(top.get(), topRaw) << "a refused child stays with the caller";
+    EXPECT_EQ(topRaw->parent(), nullptr);
+    auto plain = Node::create();
+    EXPECT_EQ(plain->addChild(std::move(top)), topRaw);
 }
 
 TEST(NodeTree, LifetimeExpiresWithTheSubtree) {
@@ -128,6 +138,20 @@ TEST(NodeAppearance, OpacityAndColourCascadeThroughAncestors) {
     EXPECT_EQ(leaf->displayedOpacity(), 64);
     EXPECT_EQ(leaf->displayedColor(), (Color3B{100, 0, 255}));
     EXPECT_EQ(leaf->opacity(), 255) << "a node's own value stays its own";
+}
+
+TEST(NodeAppearance, ANodeThatDoesNotCascadeKeepsItsValuesToItself) {
+    Node root;
+    root.setOpacity(128);
+    Node* veil = root.addChild(Node::create());
+    veil->setOpacity(28);
+    veil->setColor({166, 166, 166});
+    veil->setCascadeOpacityEnabled(false);
+    veil->setCascadeColorEnabled(false);
+    Node* popup = veil->addChild(Node::create());
+    EXPECT_EQ(popup->displayedOpacity(), 128) << "the root still cascades past the veil";
+    EXPECT_EQ(popup->displayedColor(), (Color3B{255, 255, 255}));
+    EXPECT_EQ(veil->displayedOpacity(), 14);
 }
 
 TEST(NodeAppearance, VisibleInTreeNeedsEveryAncestorVisible) {

@@ -39,21 +39,34 @@ class Render : public ::testing::Test {
     Scene* scene = nullptr;
 };
 
-TEST_F(Render, ColourLayersCascadeOpacityOntoTheFrame) {
+TEST_F(Render, OpacityCascadesFromAPlainNodeOntoTheFrame) {
     scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}));
-    auto half = LayerColor::create({255, 255, 255, 255}, {100, 100});
-    half->setPosition(10, 10);
+    Node* half = scene->addChild(Node::create());
     half->setOpacity(128);
-    Node* parent = scene->addChild(std::move(half));
+    half->setPosition(10, 10);
+    half->addChild(LayerColor::create({255, 255, 255, 255}, {100, 100}));
     auto red = LayerColor::create({255, 0, 0, 255}, {20, 20});
     red->setPosition(50, 50);
-    parent->addChild(std::move(red));
+    half->addChild(std::move(red));
     const Surface s = shot();
     ASSERT_TRUE(s);
     EXPECT_TRUE(near(at(s, 300, 300), kBlue));
     EXPECT_TRUE(near(at(s, 20, 20), {128, 128, 255, 255}));
-    // The red child inherits its parent's half opacity: half red over the half-white blue.
+    // Both layers take the half opacity: half red over the half-white blue.
     EXPECT_TRUE(near(at(s, 70, 70), {192, 64, 128, 255}));
+}
+
+TEST_F(Render, AFaintColourLayerLeavesItsChildrenOpaque) {
+    // A dialog veil: grey at 28 of 255 over the scene, a popup on it in full colour.
+    scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}));
+    Node* veil = scene->addChild(LayerColor::create({166, 166, 166, 28}, {320, 480}), 200);
+    auto popup = LayerColor::create({0, 255, 0, 255}, {100, 100});
+    popup->setPosition(110, 190);
+    veil->addChild(std::move(popup));
+    const Surface s = shot();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(near(at(s, 160, 240), kGreen));
+    EXPECT_TRUE(near(at(s, 20, 20), {18, 18, 245, 255})) << "the veil over the blue";
 }
 
 TEST_F(Render, SheetFramesShowUprightWhetherStoredRotatedOrNot) {
@@ -251,6 +264,26 @@ TEST_F(Labels, AFontWithoutTheGlyphsGivesWayToTheSystemFont) {
     const auto latin = Label::createWithTTF(res, "Tavlon", latinOnly, 20);
     const auto latinSystem = Label::createWithSystemFont(res, "Tavlon", "", 20);
     EXPECT_NE(latin->contentSize(), latinSystem->contentSize()) << "covered text keeps its font";
+}
+
+TEST_F(Labels, StatsLineShowsInTheCornerOnlyWhenAskedFor) {
+    auto yellowInCorner = [this] {
+        const Surface s = shot();
+        int yellow = 0;
+        for (int y = 440; y < 480; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Color4B c = pixelAt(s.get(), x, y);
+                if (c.r > 128 && c.g > 128 && c.b < 64) ++yellow;
+            }
+        }
+        return yellow;
+    };
+    EXPECT_EQ(yellowInCorner(), 0);
+    director->setDisplayStats(true);
+    director->advance(1.0);
+    EXPECT_GT(yellowInCorner(), 20);
+    director->setDisplayStats(false);
+    EXPECT_EQ(yellowInCorner(), 0);
 }
 
 TEST_F(Render, ScreenshotToAnUnwritablePlaceFails) {

@@ -159,12 +159,31 @@ TEST_F(SheetLoading, TexturesAreCachedByPath) {
     EXPECT_EQ(Sprite::create(res, "junk.png"), nullptr);
 }
 
+TEST_F(SheetLoading, FilesAreFoundThroughTheSearchPathsInOrder) {
+    TempDir second;
+    std::filesystem::create_directories(second.path() / "docs");
+    std::filesystem::create_directories(dir.path() / "docs");
+    writeText(second.file("docs/policy.html"), "second");
+    writeText(second.file("docs/only.html"), "only here");
+    writeText(dir.file("docs/policy.html"), "first");
+    Resources& res = director->resources();
+    res.addSearchPath(second.path().string());
+    EXPECT_EQ(res.readFile("docs/policy.html"), "first");
+    EXPECT_EQ(res.readFile("docs/only.html"), "only here");
+    EXPECT_EQ(res.readFile("docs/none.html"), std::nullopt);
+    EXPECT_EQ(res.fullPath(""), "");
+}
+
 TEST_F(SheetLoading, SpriteFromAFileRectangle) {
     writePng(dir.file("strip.png"), 8, 4, quadrant);
     Resources& res = director->resources();
     const auto part = Sprite::createWithRect(res, "strip.png", {{4, 0}, {4, 2}});
     ASSERT_TRUE(part);
     EXPECT_EQ(part->contentSize(), (Size{4, 2}));
+    EXPECT_TRUE(part->setTexture(res, "strip.png"));
+    EXPECT_EQ(part->contentSize(), (Size{8, 4}));
+    EXPECT_FALSE(part->setTexture(res, "absent.png"));
+    EXPECT_EQ(part->contentSize(), (Size{8, 4}));
     EXPECT_EQ(Sprite::createWithRect(res, "strip.png", {{6, 0}, {4, 2}}), nullptr)
         << "a rectangle past the image edge";
 }

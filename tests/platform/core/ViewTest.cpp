@@ -82,6 +82,10 @@ TEST(DesignResolution, DirectorFollowsItsWindow) {
     director->setDesignResolution({320, 480}, ResolutionPolicy::NoBorder);
     EXPECT_NEAR(director->visibleSize().height, 224, 1e-3);
     EXPECT_NEAR(director->visibleOrigin().y, 128, 1e-3);
+    // A resized window re-fits the design.
+    director->setFrameSize(768, 1024);
+    EXPECT_EQ(director->frameSize(), (Size{768, 1024}));
+    EXPECT_NEAR(director->visibleSize().height, 426.667f, 1e-3);
 }
 
 }  // namespace
