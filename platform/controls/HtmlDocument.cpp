@@ -148,7 +148,16 @@ class Builder {
         visitElement(node, ctx, depth);
     }
 
-    void finish() { flush(); }
+    void finish() {
+        flush();
+        // Anchors after the last text point at the last block.
+        if (!doc_.blocks.empty()) {
+            for (std::string& name : pendingAnchors_) {
+                doc_.anchors.emplace(std::move(name), doc_.blocks.size() - 1);
+            }
+        }
+        pendingAnchors_.clear();
+    }
 
   private:
     void visitChildren(const GumboVector& children, const Context& ctx, int depth) {
@@ -256,6 +265,13 @@ class Builder {
         applyStyle(node, ctx, isBody ? &doc_.background : nullptr);
         applyTagStyle(node, tag, ctx);
 
+        const bool startsBlock = tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL ||
+                                 tag == GUMBO_TAG_MENU || tag == GUMBO_TAG_LI ||
+                                 headingLevel(tag) > 0 || tag == GUMBO_TAG_PRE || isBlock(tag);
+        // An element's anchor belongs to the block its first text lands in.
+        if (startsBlock) flush();
+        noteAnchor(node, tag);
+
         if (tag == GUMBO_TAG_UL || tag == GUMBO_TAG_OL || tag == GUMBO_TAG_MENU) {
             flush();
             ctx.listDepth = parent.listDepth + 1;
@@ -303,6 +319,13 @@ class Builder {
         if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) pendingSpace_ = true;
         visitChildren(node->v.element.children, ctx, depth);
         if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH) pendingSpace_ = true;
+    }
+
+    void noteAnchor(const GumboNode* node, GumboTag tag) {
+        const auto id = trim(attribute(node, "id"));
+        if (!id.empty()) pendingAnchors_.emplace_back(id);
+        const auto name = tag == GUMBO_TAG_A ? trim(attribute(node, "name")) : std::string_view();
+        if (!name.empty()) pendingAnchors_.emplace_back(name);
     }
 
     void visitHead(const GumboNode* head) {
@@ -462,7 +485,13 @@ class Builder {
                 if (!text.empty()) break;
                 current_.runs.pop_back();
             }
-            if (!current_.runs.empty()) doc_.blocks.push_back(std::move(current_));
+            if (!current_.runs.empty()) {
+                for (std::string& name : pendingAnchors_) {
+                    doc_.anchors.emplace(std::move(name), doc_.blocks.size());
+                }
+                pendingAnchors_.clear();
+                doc_.blocks.push_back(std::move(current_));
+            }
         }
         current_ = HtmlBlock{};
         opened_ = false;
@@ -520,6 +549,7 @@ class Builder {
     HtmlBlock current_;
     Context blockContext_;
     std::vector<ListState> lists_;
+    std::vector<std::string> pendingAnchors_;
     bool opened_ = false;
     bool hasContent_ = false;
     bool pendingSpace_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ struct HtmlDocument {
     std::string title;
     std::optional<HtmlColor> background;  // the page colour from <body>, if it names one
     std::vector<HtmlBlock> blocks;
+    // Targets of in-page links ("#name"): element ids and <a name>, to the block they start.
+    std::map<std::string, std::size_t, std::less<>> anchors;
 };
 
 // Parses any text as HTML (the parser repairs broken markup the way browsers do). Scripts,

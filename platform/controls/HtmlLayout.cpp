@@ -273,6 +273,7 @@ HtmlLayout layoutHtml(const HtmlDocument& doc, float width, const TextMeasure& m
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
         const HtmlBlock& block = doc.blocks[i];
         y += marginBefore(block, previous, style);
+        out.blockTops.push_back(y);
         const float indent = static_cast<float>(block.listDepth) * style.listIndent +
                              static_cast<float>(block.quoteDepth) * style.quoteIndent;
         // However deep the nesting, keep a readable column rather than a zero-width one.

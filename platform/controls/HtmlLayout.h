@@ -67,6 +67,7 @@ struct HtmlLayout {
     float height = 0;  // the whole page, padding included
     std::vector<LineBox> lines;
     std::vector<LinkArea> links;
+    std::vector<float> blockTops;  // the top of each block's first line, by block index
 
     // The link under a point in page coordinates, or null.
     const LinkArea* linkAt(float x, float y) const;

@@ -21,6 +21,7 @@ TtfTextMeasure::TtfTextMeasure(Resources& resources, std::string fontFile)
 void TtfTextMeasure::setFontFile(std::string fontFile) {
     fontFile_ = std::move(fontFile);
     advances_.clear();
+    fonts_.clear();
 }
 
 float TtfTextMeasure::pixelsPerPoint() const {
@@ -29,7 +30,10 @@ float TtfTextMeasure::pixelsPerPoint() const {
 
 TTF_Font* TtfTextMeasure::styledFont(const RunFont& font) const {
     const int pixels = static_cast<int>(std::lround(font.size * pixelsPerPoint()));
-    TTF_Font* ttf = resources_.font(fontFile_, pixels);
+    auto found = fonts_.find(pixels);
+    if (found == fonts_.end())
+        found = fonts_.emplace(pixels, resources_.font(fontFile_, pixels)).first;
+    TTF_Font* ttf = found->second;
     if (!ttf) return nullptr;
     const int style = (font.bold ? TTF_STYLE_BOLD : 0) | (font.italic ? TTF_STYLE_ITALIC : 0);
     if (TTF_GetFontStyle(ttf) != style) TTF_SetFontStyle(ttf, style);
@@ -39,9 +43,12 @@ TTF_Font* TtfTextMeasure::styledFont(const RunFont& font) const {
 float TtfTextMeasure::advance(std::string_view utf8, const RunFont& font) const {
     if (utf8.empty()) return 0;
     const int pixels = static_cast<int>(std::lround(font.size * pixelsPerPoint()));
-    auto key = std::make_tuple(std::string(utf8), pixels, font.bold, font.italic);
+    // Slanted text advances like upright text; the rasteriser's extra width for the slant
+    // would otherwise open a gap after every italic stretch.
+    const RunFont upright{font.size, font.bold, false};
+    auto key = std::make_tuple(std::string(utf8), pixels, font.bold, false);
     if (const auto it = advances_.find(key); it != advances_.end()) return it->second;
-    TTF_Font* ttf = styledFont(font);
+    TTF_Font* ttf = styledFont(upright);
     int width = 0;
     if (!ttf || TTF_SizeUTF8(ttf, std::get<0>(key).c_str(), &width, nullptr) != 0) {
         // Without a font, an estimate keeps the layout usable (nothing is drawn anyway).

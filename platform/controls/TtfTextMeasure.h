@@ -34,6 +34,8 @@ class TtfTextMeasure final : public TextMeasure {
     Resources& resources_;
     std::string fontFile_;
     mutable std::map<std::tuple<std::string, int, bool, bool>, float> advances_;
+    // Fonts by pixel size; the resources own them and keep them open.
+    mutable std::map<int, TTF_Font*> fonts_;
 };
 
 }  // namespace platform

@@ -55,6 +55,9 @@ class WebView::Page final : public Node {
         setContentSize({layout_.width, layout_.height});
     }
 
+    // The link under the finger, drawn with a light box behind it; empty for none.
+    void setPressedLink(std::string href) { pressedLink_ = std::move(href); }
+
     // The page rows (y down from the page top) the view shows; only they are drawn.
     void setVisibleRows(float top, float bottom) {
         visibleTop_ = top;
@@ -65,6 +68,15 @@ class WebView::Page final : public Node {
     void draw(Renderer& renderer, const Affine& world, Color4B tint) override {
         const float height = layout_.height;
         const float scale = measure_.pixelsPerPoint();
+        if (!pressedLink_.empty()) {
+            for (const LinkArea& area : layout_.links) {
+                if (area.href != pressedLink_) continue;
+                renderer.fillRect(world,
+                                  Rect{{area.x - 2, height - area.y - area.height},
+                                       {area.width + 4, area.height}},
+                                  Color4B{25, 118, 210, mul8(48, tint.a)});
+            }
+        }
         // Lines are in page order: skip to the first one that reaches the visible rows.
         const auto first = std::lower_bound(
             layout_.lines.begin(), layout_.lines.end(), visibleTop_,
@@ -132,6 +144,7 @@ class WebView::Page final : public Node {
     const TtfTextMeasure& measure_;
     std::vector<Slot> textures_;
     std::vector<std::size_t> offsets_;
+    std::string pressedLink_;
     float visibleTop_ = 0;
     float visibleBottom_ = 0;
 };
@@ -187,11 +200,22 @@ void WebView::setContentSize(Size size) {
 void WebView::relayout() {
     if (!page_) return;
     laidWidth_ = contentSize().width;
-    layout_ = layoutHtml(document_, laidWidth_, measure_, style_);
+    // Without a width yet there is nothing to wrap to; the size setter lays out again.
+    layout_ = laidWidth_ > 0 ? layoutHtml(document_, laidWidth_, measure_, style_) : HtmlLayout{};
     page_->reset();
     setInnerContainerSize({laidWidth_, layout_.height});
     // A short page sits at the top of the view.
     page_->setPosition(0, innerContainerSize().height - layout_.height);
+}
+
+bool WebView::scrollToAnchor(std::string_view name, float seconds) {
+    const auto it = document_.anchors.find(name);
+    if (it == document_.anchors.end() || it->second >= layout_.blockTops.size()) return false;
+    // The page row `top` reaches the view's top edge when the container sits at this offset.
+    const float top = std::max(0.0f, layout_.blockTops[it->second] - style_.paragraphSpacing);
+    const float y = contentSize().height - innerContainerSize().height + top;
+    scrollToPosition({innerContainerPosition().x, y}, seconds);
+    return true;
 }
 
 Vec2 WebView::pageToWorld(Vec2 page) const {
@@ -211,21 +235,40 @@ void WebView::draw(Renderer& renderer, const Affine& world, Color4B tint) {
 void WebView::onOwnTouch(TouchPhase phase, const Touch& touch) {
     const bool wasDragging = isDragging();
     ScrollView::onOwnTouch(phase, touch);
-    if (phase == TouchPhase::Began) pressOnPage_ = true;
-    if (phase != TouchPhase::Ended || !pressOnPage_ || wasDragging) return;
-    pressOnPage_ = false;
     const auto toPage = [this](Vec2 world) {
         const Vec2 local = page_->convertToNodeSpace(world);
         return Vec2{local.x, layout_.height - local.y};
     };
     const Vec2 start = toPage(touch.startLocation);
+    const LinkArea* pressed = layout_.linkAt(start.x, start.y);
+    switch (phase) {
+        case TouchPhase::Began:
+            page_->setPressedLink(pressed ? pressed->href : std::string());
+            return;
+        case TouchPhase::Moved:
+            // Once the finger drags the page, the link is no longer being pressed.
+            if (isDragging()) page_->setPressedLink({});
+            return;
+        case TouchPhase::Cancelled:
+            page_->setPressedLink({});
+            return;
+        case TouchPhase::Ended:
+            page_->setPressedLink({});
+            break;
+    }
+    if (wasDragging || !pressed) return;
     const Vec2 end = toPage(touch.location);
-    const LinkArea* link = layout_.linkAt(end.x, end.y);
     // The finger must go down and come up on the same link.
-    if (!link || link != layout_.linkAt(start.x, start.y)) return;
-    const std::string url = resolve(link->href);
+    if (layout_.linkAt(end.x, end.y) != pressed) return;
+    if (pressed->href.size() > 1 && pressed->href[0] == '#') {
+        if (!scrollToAnchor(std::string_view(pressed->href).substr(1))) {
+            logWarning("webview", "no anchor ", pressed->href, " on this page");
+        }
+        return;
+    }
+    const std::string url = resolve(pressed->href);
     if (!isOpenableUrl(url)) {
-        logWarning("webview", "not opening link: ", link->href);
+        logWarning("webview", "not opening link: ", pressed->href);
         return;
     }
     if (opener_) opener_(url);

@@ -39,6 +39,8 @@ class WebView : public ScrollView {
 
     const HtmlDocument& document() const { return document_; }
     const HtmlLayout& pageLayout() const { return layout_; }
+    // Scrolls so that the block holding anchor `name` ("#name" links) is at the top.
+    bool scrollToAnchor(std::string_view name, float seconds = 0.3f);
     // A point of the page (origin at its top left, y down) in world coordinates.
     Vec2 pageToWorld(Vec2 page) const;
 
@@ -66,7 +68,6 @@ class WebView : public ScrollView {
     LinkOpener opener_;
     Page* page_ = nullptr;
     float laidWidth_ = -1;
-    bool pressOnPage_ = false;
 };
 
 }  // namespace platform

@@ -115,6 +115,16 @@ TEST(HtmlDocument, EmptyAndHostileInputs) {
     EXPECT_EQ(blockText(doc.blocks[0]), "深");
 }
 
+TEST(HtmlDocument, AnchorsPointAtTheBlockTheyStart) {
+    const HtmlDocument doc = parseHtml(
+        "<p id=intro>x</p><section id=s2><h2><a name='b'></a>Title</h2></section>"
+        "<p>t <span id=inline>in</span></p><div id=end></div>");
+    ASSERT_EQ(doc.blocks.size(), 3u);
+    const std::map<std::string, std::size_t, std::less<>> expected{
+        {"intro", 0}, {"s2", 1}, {"b", 1}, {"inline", 2}, {"end", 2}};
+    EXPECT_EQ(doc.anchors, expected);
+}
+
 TEST(HtmlDocument, CssColours) {
     struct Case {
         const char* text;

@@ -122,5 +122,29 @@ TEST_F(ScrollViewTest, AnimatedScrollEndsWithOneEvent) {
               (std::vector<ScrollEvent>{ScrollEvent::ScrollToBottom, ScrollEvent::ScrollingEnded}));
 }
 
+TEST_F(ScrollViewTest, EachDirectionMovesOnlyItsOwnAxes) {
+    struct Case {
+        ScrollDirection direction;
+        bool movesX;
+        bool movesY;
+    };
+    for (const Case& c : {Case{ScrollDirection::Vertical, false, true},
+                          Case{ScrollDirection::Horizontal, true, false},
+                          Case{ScrollDirection::Both, true, true}}) {
+        view->setDirection(c.direction);
+        view->setInnerContainerSize({900, 1000});
+        view->jumpToPercentVertical(50);
+        view->jumpToPercentHorizontal(50);
+        const Vec2 before = view->innerContainerPosition();
+        EXPECT_FLOAT_EQ(before.x, -300);
+        drag({200, 300}, {140, 360}, 12, false);  // up and to the left
+        settle(0.3);
+        up({140, 360});
+        const Vec2 after = view->innerContainerPosition();
+        EXPECT_EQ(after.x < before.x, c.movesX) << static_cast<int>(c.direction);
+        EXPECT_EQ(after.y > before.y, c.movesY) << static_cast<int>(c.direction);
+    }
+}
+
 }  // namespace
 }  // namespace platform::test

@@ -1,5 +1,6 @@
 #include "platform/controls/WebView.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,15 @@ TEST_F(WebViewTest, DrawsTextOnThePageColour) {
 
 TEST_F(WebViewTest, TappingALinkOpensOnlyWebAddresses) {
     ASSERT_EQ(web->pageLayout().links.size(), 3u);
+    // While the finger is on a link a light box shows behind it.
+    const LinkArea& help = web->pageLayout().links[0];
+    const Vec2 halo = web->pageToWorld({help.x - 1, help.y + 2});
+    EXPECT_TRUE(sameRgb(pixelAt(halo), 0xFB, 0xF6, 0xEC));
+    down(linkCentre(0));
+    EXPECT_FALSE(sameRgb(pixelAt(halo), 0xFB, 0xF6, 0xEC));
+    up(linkCentre(0));
+    EXPECT_TRUE(sameRgb(pixelAt(halo), 0xFB, 0xF6, 0xEC));
+    opened.clear();
     tap(linkCentre(0));
     tap(linkCentre(1));  // a script address is never handed on
     tap(linkCentre(2));  // relative: resolved against the base address
@@ -114,6 +124,31 @@ TEST_F(WebViewTest, ScrollsByFingerAndKeysAndHidesUntilShown) {
 
     web->setVisible(false);
     tap(linkCentre(0));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(WebViewTest, InPageLinksScrollToTheirAnchor) {
+    std::string html = "<p><a href='#terms'>第五条</a> <a href='#nowhere'>缺失</a></p>";
+    for (int i = 0; i < 40; ++i) html += "<p>第 " + std::to_string(i) + " 段</p>";
+    html += "<h2 id='terms'>第五条 账号注销</h2>";
+    for (int i = 0; i < 40; ++i) html += "<p>后 " + std::to_string(i) + " 段</p>";
+    web->loadHTMLString(html);
+    frame();
+    const HtmlLayout& layout = web->pageLayout();
+    const auto heading =
+        std::find_if(layout.lines.begin(), layout.lines.end(),
+                     [](const LineBox& l) { return l.kind == BlockKind::Heading; });
+    ASSERT_NE(heading, layout.lines.end());
+    ASSERT_LT(web->pageToWorld({0, heading->y}).y, 60 - 400);  // far below the view
+
+    tap(linkCentre(1));  // no such anchor: nothing moves
+    settle(1);
+    EXPECT_FLOAT_EQ(web->innerContainerPosition().y, 400 - web->innerContainerSize().height);
+    tap(linkCentre(0));
+    settle(1);
+    const float headingTop = web->pageToWorld({0, heading->y}).y;
+    EXPECT_LT(headingTop, 460);  // now inside the view, near its top
+    EXPECT_GT(headingTop, 460 - 40);
     EXPECT_TRUE(opened.empty());
 }
 
