@@ -28,11 +28,6 @@ class JsonAnswer {
         string(value);
         return *this;
     }
-    JsonAnswer& boolean(const char* key, bool value) {
-        w_.Key(key);
-        w_.Bool(value);
-        return *this;
-    }
     // Nested structure: callers use the raw writer between key() and the matching end.
     rapidjson::Writer<rapidjson::StringBuffer>& key(const char* key) {
         w_.Key(key);

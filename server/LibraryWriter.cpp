@@ -34,7 +34,19 @@ bool LibraryWriter::begin() {
 }
 
 bool LibraryWriter::commit() {
-    return tx_ && tx_->commit();
+    for (Statement* st : {&insertFolder_, &selectFolder_, &insertCollection_, &selectCollection_,
+                          &selectGame_, &insertGame_, &append_})
+        st->reset();  // no statement may hold a read open across the commit
+    if (!tx_ ||
+        !db_.exec("UPDATE collections SET size = (SELECT COUNT(*) FROM collection_games "
+                  "g WHERE g.collection_id = collections.id)") ||
+        !tx_->commit())
+        return false;
+    // The import is one large transaction; fold it into the database file now rather than
+    // leave a WAL the size of the library until the next checkpoint. Best effort: the data
+    // is committed either way.
+    db_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return true;
 }
 
 bool LibraryWriter::category(std::int64_t id, const std::string& name, bool hasFolders) {

@@ -33,6 +33,7 @@ const char* usage() {
     return "usage: tavlon-server [import] [--db FILE] [--seed DIR] [--data-dir DIR]\n"
            "                     [--host ADDR] [--port N] [--signin-port N|off]\n"
            "                     [--threads N] [--max-body BYTES] [--token-days N]\n"
+           "                     [--signin-verify https://HOST[:PORT]] [--signin-ca FILE]\n"
            "                     [--limit N] [--log-requests]\n";
 }
 
@@ -61,6 +62,10 @@ board::Parsed<Options> parseOptions(int argc, char** argv) {
             o.seed = value;
         } else if (arg == "--data-dir") {
             o.dataDir = value;
+        } else if (arg == "--signin-verify" && value.rfind("https://", 0) == 0) {
+            o.verifyUrl = value;
+        } else if (arg == "--signin-ca") {
+            o.verifyCa = value;
         } else if (arg == "--host") {
             o.host = value;
         } else if (arg == "--port" && readInt(value, 0, 65535, n)) {

@@ -18,6 +18,8 @@ struct Options {
     int threads = 256;      // request threads; one per open keep-alive connection
     std::size_t maxBody = 64 * 1024;
     std::size_t limit = 0;  // games per data file to import; 0 = all
+    std::string verifyUrl;  // another sign-in provider to confirm access tokens with
+    std::string verifyCa;   // an extra certificate to trust for it
     long tokenDays = 30;    // lifetime of a sign-in token
     bool logRequests = false;
 };

@@ -1,10 +1,17 @@
 #include "server/Schema.h"
 
+#include <string>
+#include <string_view>
+
+#include <string>
+#include <string_view>
+
 namespace server {
 
 namespace {
 
-// Tokens are kept as SHA-256 digests; records as zlib-compressed record JSON.
+// Tokens are kept as SHA-256 digests; records as zlib-compressed record JSON. A collection's
+// size is counted once by the import, the only writer of the library, instead of per request.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS meta(
   key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -41,6 +48,7 @@ CREATE TABLE IF NOT EXISTS collections(
   folder_id INTEGER NOT NULL DEFAULT 0,
   name TEXT NOT NULL,
   sort_key INTEGER NOT NULL,
+  size INTEGER NOT NULL DEFAULT 0,
   UNIQUE (cbl_type, folder_id, name));
 CREATE INDEX IF NOT EXISTS collections_by_folder ON collections(cbl_type, folder_id, sort_key, id);
 CREATE TABLE IF NOT EXISTS games(
@@ -82,10 +90,24 @@ CREATE TABLE IF NOT EXISTS endgame_solved(
   PRIMARY KEY (user_id, level_id)) WITHOUT ROWID;
 )sql";
 
+bool hasColumn(Database& db, const char* table, std::string_view column) {
+    auto st = db.prepare(std::string("PRAGMA table_info(") + table + ")");
+    while (st.step())
+        if (st.text(1) == column) return true;
+    return false;
+}
+
 }  // namespace
 
 bool applySchema(Database& db) {
-    return db.exec(kSchema);
+    if (!db.exec(kSchema)) return false;
+    // Databases made before collections carried their size get the column and the counts.
+    if (!hasColumn(db, "collections", "size"))
+        return db.exec(
+            "ALTER TABLE collections ADD COLUMN size INTEGER NOT NULL DEFAULT 0;"
+            "UPDATE collections SET size = (SELECT COUNT(*) FROM collection_games g "
+            "WHERE g.collection_id = collections.id)");
+    return true;
 }
 
 }  // namespace server

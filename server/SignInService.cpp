@@ -45,7 +45,9 @@ void put(Writer& w, const char* key, const std::string& value) {
 }  // namespace
 
 std::string SignInService::openidFor(const std::string& nickname) const {
-    return "o" + sha256Hex(config_.appId + "\n" + nickname).substr(0, 27);
+    std::string openid = "o";
+    openid.append(sha256Hex(config_.appId + "\n" + nickname), 0, 27);
+    return openid;
 }
 
 void SignInService::prune(std::int64_t now) const {

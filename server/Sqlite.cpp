@@ -42,12 +42,6 @@ Statement& Statement::bindBlob(const std::vector<unsigned char>& bytes) {
     return *this;
 }
 
-Statement& Statement::bindNull() {
-    if (stmt_) sqlite3_bind_null(stmt_, next_);
-    ++next_;
-    return *this;
-}
-
 bool Statement::step() {
     return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
 }
@@ -82,10 +76,6 @@ std::vector<unsigned char> Statement::blob(int column) const {
     const int n = sqlite3_column_bytes(stmt_, column);
     if (p == nullptr || n <= 0) return {};
     return std::vector<unsigned char>(p, p + n);
-}
-
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 namespace {

@@ -27,7 +27,6 @@ class Statement {
     Statement& bind(std::int64_t value);
     Statement& bind(std::string_view text);
     Statement& bindBlob(const std::vector<unsigned char>& bytes);
-    Statement& bindNull();
 
     // Steps once: true while a row is available.
     bool step();
@@ -39,7 +38,6 @@ class Statement {
     std::int64_t integer(int column) const;
     std::string text(int column) const;
     std::vector<unsigned char> blob(int column) const;
-    bool isNull(int column) const;
 
   private:
     sqlite3* db_;

@@ -167,9 +167,8 @@ std::vector<CollectionRow> Storage::collections(std::int64_t cblType, std::int64
     auto db = lease();
     if (!db) return rows;
     auto st = db->prepare(
-        "SELECT c.id, c.name, (SELECT COUNT(*) FROM collection_games g "
-        "WHERE g.collection_id = c.id) FROM collections c "
-        "WHERE c.cbl_type = ? AND c.folder_id = ? ORDER BY c.sort_key, c.id LIMIT ? OFFSET ?");
+        "SELECT id, name, size FROM collections WHERE cbl_type = ? AND folder_id = ? "
+        "ORDER BY sort_key, id LIMIT ? OFFSET ?");
     st.bind(cblType).bind(folder).bind(limit).bind(offset);
     while (st.step()) rows.push_back({st.integer(0), st.text(1), st.integer(2)});
     return rows;
@@ -197,9 +196,8 @@ std::optional<GameRecord> Storage::game(std::int64_t collection, std::int64_t po
     auto db = lease();
     if (!db) return std::nullopt;
     auto st = db->prepare(
-        "SELECT g.event, g.title, g.record, g.record_size, (SELECT COUNT(*) FROM "
-        "collection_games x WHERE x.collection_id = cg.collection_id) "
-        "FROM collection_games cg JOIN games g ON g.id = cg.game_id "
+        "SELECT g.event, g.title, g.record, g.record_size, c.size FROM collection_games cg "
+        "JOIN games g ON g.id = cg.game_id JOIN collections c ON c.id = cg.collection_id "
         "WHERE cg.collection_id = ? AND cg.position = ?");
     st.bind(collection).bind(position);
     if (!st.step()) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "server/Listen.h"
 #include "server/Log.h"
 #include "server/Options.h"
+#include "server/RemoteVerifier.h"
 #include "server/SeedImport.h"
 #include "server/SignInService.h"
 #include "server/SignInSettings.h"
@@ -98,8 +99,12 @@ int serve(const server::Options& o) {
     struct Nobody : server::AccessTokenVerifier {
         bool confirms(const std::string&, const std::string&) const override { return false; }
     } nobody;
+    const server::RemoteVerifier remote(o.verifyUrl, o.verifyCa);
     const server::AccessTokenVerifier& verifier =
-        signIn ? static_cast<const server::AccessTokenVerifier&>(*signIn) : nobody;
+        !o.verifyUrl.empty() ? static_cast<const server::AccessTokenVerifier&>(remote)
+        : signIn             ? static_cast<const server::AccessTokenVerifier&>(*signIn)
+                             : nobody;
+    if (!o.verifyUrl.empty()) logLine("access tokens confirmed by " + o.verifyUrl);
     server::GameServer game(*storage, verifier);
     game.mount(api, o.maxBody, o.logRequests);
     const int threads = o.threads;

@@ -2,9 +2,10 @@
 // mixing the library endpoints (folders, collections, game lists, records) over keep-alive
 // connections. Prints requests per second, latency percentiles and the error count.
 //
-//   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 256]
+//   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 256] [--db FILE]
+//
+// --games 0 imports the whole library; --db loads an existing database instead.
 #include <httplib.h>
-#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,7 @@ struct Settings {
     int seconds = 10;
     std::size_t games = 3000;
     int threads = 256;
+    std::string db;  // an existing database to load instead of importing a fresh one
 };
 
 Settings parse(int argc, char** argv) {
@@ -42,6 +44,7 @@ Settings parse(int argc, char** argv) {
         if (key == "--seconds" && value > 0) s.seconds = static_cast<int>(value);
         if (key == "--games" && value >= 0) s.games = static_cast<std::size_t>(value);
         if (key == "--threads" && value > 0) s.threads = static_cast<int>(value);
+        if (key == "--db") s.db = argv[i + 1];
     }
     return s;
 }
@@ -59,12 +62,11 @@ struct ClientResult {
     std::uint64_t errors = 0;
 };
 
+// The server writes "status" first in every answer, so the prefix tells success without
+// parsing a whole record on the client's share of the cores.
 bool ok(const httplib::Result& res) {
-    if (!res || res->status != 200) return false;
-    rapidjson::Document d;
-    d.Parse(res->body.c_str());
-    return d.IsObject() && d.HasMember("status") && d["status"].IsInt() &&
-           d["status"].GetInt() == 1;
+    return res && res->status == 200 && res->body.rfind("{\"status\":1,", 0) == 0 &&
+           res->body.back() == '}';
 }
 
 void runClient(int port, const server::SignIn& who, const Library& lib, const std::atomic<bool>& go,
@@ -72,6 +74,7 @@ void runClient(int port, const server::SignIn& who, const Library& lib, const st
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
+    client.set_read_timeout(30);  // the app waits long too; a slow answer counts in p99
     const httplib::Headers headers{{"Authorization", who.token}};
     const std::string uid = std::to_string(who.user.id);
     // A session starts with its profile, which also opens the user's study clock (a write);
@@ -79,7 +82,7 @@ void runClient(int port, const server::SignIn& who, const Library& lib, const st
     if (!ok(client.Post("/api/getUserInfo", headers, "&uid=" + uid,
                         "application/x-www-form-urlencoded")))
         ++out.errors;
-    while (!go) std::this_thread::yield();
+    go.wait(false);
     std::mt19937 rng(seed);
     while (Clock::now() < end) {
         const auto& [cid, size] = lib.collections[rng() % lib.collections.size()];
@@ -125,9 +128,8 @@ int main(int argc, char** argv) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("tavlon-server-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string db = (dir / "load.db").string();
-    const auto imported = server::importSeed(db, {TAVLON_DATA_DIR, settings.games});
-    if (!imported || imported->games == 0) {
+    const std::string db = settings.db.empty() ? (dir / "load.db").string() : settings.db;
+    if (settings.db.empty() && !server::importSeed(db, {TAVLON_DATA_DIR, settings.games})) {
         std::fprintf(stderr, "server_load: no library to load (reference data at %s?)\n",
                      TAVLON_DATA_DIR);
         return 1;
@@ -173,6 +175,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     end = start + std::chrono::seconds(settings.seconds);
     go = true;
+    go.notify_all();
     for (auto& t : clients) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     http.stop();

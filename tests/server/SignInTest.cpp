@@ -1,5 +1,6 @@
 // Sign-in through real HTTP: the development provider, /api/getWXToken and /api/getOldToken.
 #include "ServerFixture.h"
+#include "server/RemoteVerifier.h"
 
 namespace server::testing {
 namespace {
@@ -163,6 +164,40 @@ TEST_F(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
     ASSERT_TRUE(other);
     EXPECT_NE(other->body, png->body);
     EXPECT_EQ(client.Get("/dev/headimg/../../etc/passwd")->status, 404);
+}
+
+TEST_F(SignInTest, RemoteVerifierAsksTheProviderOverHttps) {
+    const Session s = signInAs("remote user");
+    const Session other = signInAs("someone");
+    ASSERT_FALSE(s.accessToken.empty());
+    const RemoteVerifier verifier("https://localhost:" + std::to_string(httpsPort_), cert_);
+    EXPECT_TRUE(verifier.confirms(s.accessToken, s.openid));
+    EXPECT_FALSE(verifier.confirms(s.accessToken, other.openid));
+    EXPECT_FALSE(verifier.confirms("x&openid=" + s.openid, s.openid));
+    EXPECT_FALSE(verifier.confirms("", s.openid));
+    // Without trusting the service's certificate nothing is confirmed.
+    EXPECT_FALSE(RemoteVerifier("https://localhost:" + std::to_string(httpsPort_), "")
+                     .confirms(s.accessToken, s.openid));
+    EXPECT_FALSE(RemoteVerifier("https://127.0.0.1:1", cert_).confirms(s.accessToken, s.openid));
+}
+
+// Sign-ins write; many at once must queue on the database, not fail with a lock error.
+TEST_F(SignInTest, ConcurrentSignInsAndMarksAllSucceed) {
+    constexpr int kThreads = 12;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t, &failures] {
+            for (int round = 0; round < 3; ++round) {
+                const Session s = signInAs("parallel " + std::to_string(t));
+                const auto mark =
+                    call("/api/operMyLabel", "cblIndex=1&cbrIndex=1&uid=" + std::to_string(s.uid),
+                         s.token);
+                if (s.uid == 0 || (statusOf(mark) != 1 && statusOf(mark) != 2)) ++failures;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
 }
 
 class LoggedSignInTest : public ServerFixture {

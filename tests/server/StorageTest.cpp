@@ -93,6 +93,32 @@ TEST(SeedDataTest, MirroringTurnsABlackToMovePositionIntoARedOne) {
     EXPECT_EQ(mirrored(m), p.value());
 }
 
+TEST(SchemaTest, OlderDatabaseGainsCollectionSizes) {
+    TempDir dir;
+    const std::string path = dir.path() + "/old.db";
+    {
+        Database db(path);
+        ASSERT_TRUE(db.exec(
+            "CREATE TABLE categories(id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+            "has_folders INTEGER NOT NULL);"
+            "CREATE TABLE collections(id INTEGER PRIMARY KEY, cbl_type INTEGER NOT NULL, "
+            "folder_id INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL, sort_key INTEGER NOT NULL,"
+            " UNIQUE (cbl_type, folder_id, name));"
+            "CREATE TABLE collection_games(collection_id INTEGER NOT NULL, position INTEGER NOT "
+            "NULL, game_id INTEGER NOT NULL, PRIMARY KEY (collection_id, position), "
+            "UNIQUE (collection_id, game_id)) WITHOUT ROWID;"
+            "INSERT INTO categories VALUES(2, 'c', 0);"
+            "INSERT INTO collections VALUES(7, 2, 0, 'old', 0);"
+            "INSERT INTO collection_games VALUES(7, 0, 1), (7, 1, 2);"));
+    }
+    std::string error;
+    auto storage = Storage::open(path, error);
+    ASSERT_TRUE(storage) << error;
+    const auto rows = storage->collections(2, 0, 0, 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size, 2);
+}
+
 // A writer killed at a random moment keeps every mark it had committed, and the file stays
 // sound.
 TEST(DurabilityTest, KilledWriterLosesNoCommittedMark) {
