@@ -106,7 +106,7 @@ TEST(MoveGen, LegalMoveAgreesWithTheGenerator) {
           "r3ka2r/4a4/n3b3n/p3N1pc1/2b6/P7p/4P1P1P/4B2C1/9/R2AKABNR b - - 3 12",
           "3k5/4P4/9/4p4/9/9/9/4B4/4A4/3AK4 w",
           // A red bishop set across the river by position text may not stay there.
-          "3ak1B2/4a4/4b4/p8/9/P2R5/6p2/1r7/4A4/4K1B2 w"}) {
+          "3k2B2/9/9/9/9/9/9/9/9/4K4 w"}) {
         set_fen(fen);
         const std::vector<EngineMove> moves = generated(GEN_ALL);
         for (EngineSquare from = 51; from <= 203; ++from) {
