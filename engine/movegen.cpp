@@ -81,8 +81,11 @@ int generate(EngineMove* list) {
         if (sq == 0) continue;
         const auto& to = _arypreb[sq];
         const auto& eye = _aryprebt[sq];
+        // The tables keep a bishop in the half it stands in; one set across the river by
+        // position text must still not stay there (legal_move refuses it too).
         for (int i = 0; to[i] != 0; ++i)
-            if (_aryposqiz[eye[i]] == 0) push_stepper<Kind>(out, sq, to[i], Side);
+            if (_aryposqiz[eye[i]] == 0 && (Side == RED ? to[i] > 128 : to[i] < 129))
+                push_stepper<Kind>(out, sq, to[i], Side);
     }
     if (const EngineSquare sq = _arypeacepos[tag + 16]; sq != 0)  // king
         for (const std::uint8_t* to = _aryprek[sq].data(); *to != 0; ++to)

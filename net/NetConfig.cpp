@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace net {
@@ -151,7 +152,9 @@ std::string checkNetConfig(const NetConfig& config) {
     if (!isWebAddress(config.sharePage)) {
         return "the share page \"" + config.sharePage + "\" must be an http:// or https:// address";
     }
-    if (!config.caFile.empty() && !std::filesystem::is_regular_file(config.caFile)) {
+    // The error-code form: a name the system refuses (too long, say) must not throw.
+    std::error_code ec;
+    if (!config.caFile.empty() && !std::filesystem::is_regular_file(config.caFile, ec)) {
         return "the trusted certificate file \"" + config.caFile + "\" does not exist";
     }
     if (!isClassPath(config.hostActivityClass) || !isClassPath(config.nativeBridgeClass)) {

@@ -139,6 +139,10 @@ std::string quote(std::string_view text) {
 }
 
 bool isLegal(const board::BoardGrid& grid, int turn, const Move& m) {
+    // The rules take the mover's colour on trust; a record may name any square.
+    if (!board::onBoard(m)) return false;
+    const board::PieceCode piece = grid[m.fromRow][m.fromCol];
+    if (!board::isPiece(piece) || board::sideOf(piece) != turn) return false;
     board::BoardGrid work = grid;
     int side = turn;
     const board::Rules rules(work, side);

@@ -86,7 +86,11 @@ board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation, 
         const board::Move m = boardMove(node.getMove());
         board::Position check = before;
         board::Rules rules(check.grid, check.turn);
-        if (!board::onBoard(m) || !rules.move(m.fromCol, m.fromRow, m.toCol, m.toRow)) {
+        // The rules take the mover's colour on trust; a stored record may move either side.
+        const bool ownPiece = board::onBoard(m) &&
+                              board::isPiece(check.grid[m.fromRow][m.fromCol]) &&
+                              board::sideOf(check.grid[m.fromRow][m.fromCol]) == check.turn;
+        if (!ownPiece || !rules.move(m.fromCol, m.fromRow, m.toCol, m.toRow)) {
             error = "ply " + std::to_string(ply) + ": the move " +
                     (board::onBoard(m) ? board::formatMove(m) : std::to_string(node.getMove())) +
                     " is not legal";

@@ -25,7 +25,11 @@ board::Parsed<MoveNode*> RecordBuilder::play(const board::Move& move) {
     const std::string text = chineseMoveText(line_.here.grid, move);
     const board::PieceCode captured =
         board::onBoard(move) ? line_.here.grid[move.toRow][move.toCol] : board::kEmpty;
-    if (!rules.move(move.fromCol, move.fromRow, move.toCol, move.toRow))
+    // The rules take the mover's colour on trust: a move list may name the other side's piece.
+    const bool ownPiece = board::onBoard(move) &&
+                          board::isPiece(line_.here.grid[move.fromRow][move.fromCol]) &&
+                          board::sideOf(line_.here.grid[move.fromRow][move.fromCol]) == next.turn;
+    if (!ownPiece || !rules.move(move.fromCol, move.fromRow, move.toCol, move.toRow))
         return Result::fail("illegal move " + board::formatMove(move));
 
     MoveNode* parent = line_.here.node;

@@ -1,7 +1,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -49,7 +51,10 @@ PlistValue readValue(const xmlNode* node, int depth) {
         v.text = nodeText(node);
     } else if (named(node, "integer") || named(node, "real")) {
         v.kind = PlistValue::Kind::Number;
-        v.number = std::strtod(nodeText(node).c_str(), nullptr);
+        // Geometry is kept in floats: anything a float cannot hold (inf, nan, 1e300) reads as 0,
+        // which no frame accepts as a size.
+        const double n = std::strtod(nodeText(node).c_str(), nullptr);
+        v.number = std::isfinite(n) && std::abs(n) <= std::numeric_limits<float>::max() ? n : 0;
     } else if (named(node, "true") || named(node, "false")) {
         v.kind = PlistValue::Kind::Bool;
         v.flag = named(node, "true");
@@ -86,7 +91,7 @@ std::vector<float> numbersIn(std::string_view text) {
                 ++p;
                 continue;
             }
-            out.push_back(f);
+            out.push_back(std::isfinite(f) ? f : 0.0f);  // "+nan", "1e39": as above
             p = end;
         } else {
             ++p;
@@ -205,7 +210,9 @@ std::optional<SheetFile> parseSpriteSheet(std::string_view xml, std::string* err
     SheetFile out;
     int format = 0;
     if (const PlistValue* meta = sheet.get("metadata")) {
-        format = static_cast<int>(numberOf(meta->get("format")));
+        // Only formats 0 to 3 exist; others refuse every frame below.
+        const float number = numberOf(meta->get("format"));
+        format = number >= 0 && number <= 3 ? static_cast<int>(number) : -1;
         if (const PlistValue* name = meta->get("textureFileName");
             name && name->kind == PlistValue::Kind::String) {
             out.textureFile = name->text;

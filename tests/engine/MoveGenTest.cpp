@@ -104,7 +104,9 @@ TEST(MoveGen, LegalMoveAgreesWithTheGenerator) {
     for (const char* fen :
          {_startfen, "2bakab2/9/1rnRc1n1r/p1p1p3p/9/2P6/P3P3P/B1C1C1c2/9/RN1AKAB2 w - - 0 12",
           "r3ka2r/4a4/n3b3n/p3N1pc1/2b6/P7p/4P1P1P/4B2C1/9/R2AKABNR b - - 3 12",
-          "3k5/4P4/9/4p4/9/9/9/4B4/4A4/3AK4 w"}) {
+          "3k5/4P4/9/4p4/9/9/9/4B4/4A4/3AK4 w",
+          // A red bishop set across the river by position text may not stay there.
+          "3k2B2/9/9/9/9/9/9/9/9/4K4 w"}) {
         set_fen(fen);
         const std::vector<EngineMove> moves = generated(GEN_ALL);
         for (EngineSquare from = 51; from <= 203; ++from) {

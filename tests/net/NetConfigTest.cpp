@@ -82,6 +82,11 @@ TEST(NetConfig, DefaultsPassAndBadIdentitiesAreRefused) {
     net::NetConfig missingCa;
     missingCa.caFile = "/nonexistent/ca.pem";
     EXPECT_NE(net::checkNetConfig(missingCa).find("/nonexistent/ca.pem"), std::string::npos);
+
+    // A name the system refuses to look up is a missing file, not an exception.
+    net::NetConfig overlongCa;
+    overlongCa.caFile = "/" + std::string(5000, 'c');
+    EXPECT_NE(net::checkNetConfig(overlongCa).find("does not exist"), std::string::npos);
 }
 
 TEST(NetConfig, FileThenEnvironmentOverDefaults) {

@@ -46,9 +46,10 @@ TEST(IccsImport, NamesThePlyOfAnIllegalMove) {
         const char* moves;
         const char* error;
     } cases[] = {
-        {"h2e2 h9g7 h2e2", "ply 3"},                                // the cannon already left h2
-        {"h2e2 e2e6", "ply 2"},                                     // red twice
-        {"h2e2 zz99", "ply 2"},                                     // not a move at all
+        {"h2e2 h9g7 h2e2", "ply 3"},  // the cannon already left h2
+        {"h2e2 e2e6", "ply 2"},       // red twice
+        {"h2e2 zz99", "ply 2"},       // not a move at all
+        {"e6f6", "ply 1"},  // black's soldier on red's turn: sideways, as if it had crossed
         {"h0g2 h9g7 e0e1 e9e8 e1e2 e8e7 e2d2 e7f7 d2d3", "ply 9"},  // out of the palace
     };
     for (const auto& c : cases) {

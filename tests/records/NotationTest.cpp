@@ -139,6 +139,7 @@ TEST(Notation, RefusesMovesThatAreNotThere) {
         {kStart, "炮二走五", "no direction"},
         {kStart, "h2h3x", "four symbols"},
         {kStart, "e0e2", "not a legal move"},
+        {kStart, "e6f6", "not a legal move"},  // black's soldier, on red's turn
         {kStart, "X2=5", "does not name a piece"},
         // Two horses on file 8 can both go to file 7.
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "马八进七",

@@ -230,17 +230,26 @@ TEST(PgnWriter, NumbersAGameThatStartsWithBlack) {
 }
 
 TEST(PgnWriter, RefusesARecordWithAnIllegalMove) {
-    const auto model = ChessModel::initChessModel(
+    const std::string start =
         R"({"turn":1,"map":[[8,9,10,11,12,11,10,9,8],[0,0,0,0,0,0,0,0,0],[0,13,0,0,0,0,0,13,0],)"
         R"([14,0,14,0,14,0,14,0,14],[0,0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0,0],)"
-        R"([7,0,7,0,7,0,7,0,7],[0,6,0,0,0,0,0,6,0],[0,0,0,0,0,0,0,0,0],[1,2,3,4,5,4,3,2,1]],)"
-        R"("root":{"tree_id":1,"child_first":{"tree_id":2,"move":17222,)"
-        R"("child_first":{"tree_id":3,"move":17222}}}})");
+        R"([7,0,7,0,7,0,7,0,7],[0,6,0,0,0,0,0,6,0],[0,0,0,0,0,0,0,0,0],[1,2,3,4,5,4,3,2,1]],)";
+    const auto model = ChessModel::initChessModel(
+        start + R"("root":{"tree_id":1,"child_first":{"tree_id":2,"move":17222,)"
+                R"("child_first":{"tree_id":3,"move":17222}}}})");
     ASSERT_NE(model, nullptr);
     const auto pgn = writePgn(*model);
     ASSERT_FALSE(pgn);
     EXPECT_NE(pgn.error().find("ply 2"), std::string::npos) << pgn.error();
     EXPECT_FALSE(writePgn(ChessModel{}));  // no board at all
+
+    // Black's soldier e6f6 on red's turn: the move is one a red soldier could make there.
+    const auto wrongSide = ChessModel::initChessModel(
+        start + R"("root":{"tree_id":1,"child_first":{"tree_id":2,"move":8223}}})");
+    ASSERT_NE(wrongSide, nullptr);
+    const auto refused = writePgn(*wrongSide);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("ply 1"), std::string::npos) << refused.error();
 }
 
 TEST(RecordText, ShowsMovesWithVariationsIndented) {

@@ -84,6 +84,13 @@ TEST(SheetParsing, RejectsWhatIsNoSheet) {
          "<plist><dict><key>frames</key><dict><key>a</key><string>x</string></dict></dict>"
          "</plist>"},
         {"unknown format", plistSheet(goodFrame, "t.png", 9)},
+        // Sizes no float holds would reach the renderer as inf or nan.
+        {"infinite width", plistSheet(plistFrame("a.png", "{{0,0},{1e39,4}}", false), "t.png")},
+        {"nan height", plistSheet(plistFrame("a.png", "{{0,0},{8,+nan}}", false), "t.png")},
+        {"nan width in format 0",
+         "<plist><dict><key>frames</key><dict><key>a</key><dict><key>width</key><real>nan</real>"
+         "<key>height</key><real>4</real></dict></dict><key>metadata</key><dict><key>format</key>"
+         "<integer>0</integer></dict></dict></plist>"},
         {"entity expansion", withEntities},
     };
     for (const Case& c : cases) {
