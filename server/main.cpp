@@ -2,6 +2,8 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -54,6 +56,10 @@ bool bindAndListen(httplib::Server& http, const std::string& host, int port, con
     logLine(std::string(what) + " listening on " + scheme + "://" + host + ":" +
             std::to_string(bound));
     listeners.push_back({http, std::thread([&http] { http.listen_after_bind(); })});
+    // A stop that comes before the accept loop runs would be lost and leave the server up for
+    // good (a SIGTERM taken during the first-start import arrives at exactly that moment).
+    for (int waited = 0; !http.is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

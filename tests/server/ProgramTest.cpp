@@ -61,6 +61,19 @@ class Program {
         waited_ = true;
         return status;
     }
+    // Signals the program and answers whether it ended within the time, with its status.
+    bool stopWithin(int signal, std::chrono::seconds limit, int& status) {
+        kill(pid_, signal);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                waited_ = true;
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
     const std::string& log() const { return log_; }
 
   private:
@@ -151,6 +164,21 @@ TEST(ProgramTest, FirstStartSignInKillRestartAndStopOnSigterm) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(second.log().find("stopped"), std::string::npos);
     EXPECT_EQ(second.log().find(secret), std::string::npos);
+}
+
+// A stop signal that arrives while the servers are still starting (as during the first-start
+// import) must still stop them, not be lost before their accept loops run.
+TEST(ProgramTest, StopSignalDuringStartUpStillStops) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        TempDir dir;
+        Program program({"--data-dir", dir.path(), "--seed", "/nonexistent", "--port", "0",
+                         "--signin-port", "0"});
+        ASSERT_GT(program.waitForPort("game server listening"), 0) << program.log();
+        int status = 0;
+        ASSERT_TRUE(program.stopWithin(SIGTERM, std::chrono::seconds(20), status))
+            << "still running 20 s after SIGTERM, attempt " << attempt;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << attempt;
+    }
 }
 
 TEST(ProgramTest, BadCommandLineIsRefusedWithUsage) {
