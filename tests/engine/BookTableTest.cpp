@@ -11,6 +11,7 @@
 
 #include "engine/book.h"
 #include "tests/engine/CoreFixture.h"
+#include "tests/engine/EngineProgram.h"
 
 // The built-in table as generated from the master games, and the lookup's weighted choice.
 namespace {
@@ -152,21 +153,6 @@ TEST(BookTable, WeightedChoiceFollowsTheWeights) {
     EXPECT_GT(drawn[mv("h2c2")], 0) << "the lightest moves are still played now and then";
 }
 
-struct ProgramRun {
-    int status;
-    std::string out;
-};
-
-ProgramRun run_engine(const std::string& args) {
-    const std::string command = std::string(TAVLON_ENGINE_PROGRAM) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, {}};
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) out += buffer.data();
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 TEST(BookCommand, SummaryAndPositions) {
     const BookStats stats = book_stats(_arybook);
