@@ -32,6 +32,13 @@ inline int generate_moves(EngineMove* list, int kind) {
 int legal_move(EngineMove m);
 // 1 if that side's king is attacked (facing kings included).
 int check_(int side);
+// The same answers as check_ right after move m, looked up only when m touched a square from
+// which it could matter: the king's row or column, or the squares around it (knight legs,
+// knights and pawns close by). exposes_king is for a mover who was not in check before m;
+// gives_check asks about the side now to move, which was not in check before m either (as in
+// every position legal play reaches).
+int exposes_king(EngineMove m, int mover);
+int gives_check(EngineMove m);
 // 1 if a piece of side attacks sq; pieces on excl (0: none) do not attack but still block.
 int protected_(EngineSquare sq, int side, EngineSquare excl);
 // Right after a move: the slot of the opponent's piece the moved piece chases, or 0.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/evaluate.h"
 #include "engine/types.h"
 #include "engine/zobrist.h"
 
@@ -20,6 +21,11 @@ struct tagHISTORY {
     int status = 0;         // 1 in check after the move, else -slot of a chased piece, or 0
     std::uint32_t key = 0;  // word 0 of the Zobrist key before the move
 };
+
+// Status of a quiet move without check whose chase has not been looked at. The search stores
+// this and the repetition walk works the chase out when a cycle needs it: chases matter only
+// in repeated positions, which few nodes reach.
+inline constexpr int STATUS_CHASE_UNKNOWN = -1000;
 
 inline constexpr int HISTORY_SIZE = 1024;
 // Room the search needs on top of the played moves (its deepest line).
@@ -78,17 +84,90 @@ void add_qiz(EngineSquare sq, int n);
 // Passes the move to the other side and updates the key.
 void change_side();
 
-// Make and unmake in the one order every caller uses; make returns the captured number.
-inline int make_move(EngineMove m) {
-    const int captured = del_qiz(on_(m));
-    add_qiz(on_(m), del_qiz(last_(m)));
-    change_side();
-    return captured;
+namespace detail {
+// The running sum a piece of this kind adds on this square (black reads the table mirrored).
+inline int square_value(int kind, EngineSquare sq) {
+    return get_color2(kind) ? _eval[kind][sq] : _eval[kind][254 - sq];
 }
+inline int& side_sum(int kind) {
+    return get_color2(kind) ? _redvl : _blackvl;
+}
+// Toggles a square in the row and column occupancy words.
+inline void toggle_occupancy(EngineSquare sq) {
+    _arybitfile[row_(sq)] ^= static_cast<std::uint16_t>(file_bit(sq));
+    _arybitrank[col_(sq)] ^= static_cast<std::uint16_t>(rank_bit(sq));
+}
+}  // namespace detail
+
+// Make and unmake of a piece's move, the search's innermost step: the same changes as
+// del_qiz / add_qiz / change_side done one by one, with the square tables touched once.
+// Returns the captured piece's number, 0 if none.
+inline int make_move(EngineMove m) {
+    const EngineSquare from = last_(m);
+    const EngineSquare to = on_(m);
+    const int n = _arypospeace[from];
+    const int k = _aryposqiz[from];
+    const int captured = _arypospeace[to];
+    if (k == 0 || from == to) {  // not a move of a piece: keep the one-by-one meaning
+        const int taken = del_qiz(to);
+        add_qiz(to, del_qiz(from));
+        change_side();
+        return taken;
+    }
+    const int ck = _aryposqiz[to];
+    detail::toggle_occupancy(from);
+    tagZOBRIST delta = zob_piece(k, from);
+    zob_xor(delta, zob_piece(k, to));
+    if (ck != 0) {
+        _bitpeace ^= peace_bit(captured);
+        detail::side_sum(ck) -= detail::square_value(ck, to);
+        zob_xor(delta, zob_piece(ck, to));
+        _arypeacepos[captured] = 0;
+    } else {
+        detail::toggle_occupancy(to);
+    }
+    detail::side_sum(k) += detail::square_value(k, to) - detail::square_value(k, from);
+    zob_xor2(_zobcurrent, delta, _zobplayer);
+    _arypospeace[to] = n;
+    _aryposqiz[to] = k;
+    _arypeacepos[n] = to;
+    _arypospeace[from] = 0;
+    _aryposqiz[from] = 0;
+    _turn = 1 - _turn;
+    return ck != 0 ? captured : 0;
+}
+
 inline void unmake_move(EngineMove m, int captured) {
-    add_qiz(last_(m), del_qiz(on_(m)));
-    add_qiz(on_(m), captured);
-    change_side();
+    const EngineSquare from = last_(m);
+    const EngineSquare to = on_(m);
+    const int n = _arypospeace[to];
+    const int k = _aryposqiz[to];
+    const int ck = _arypq[captured];
+    if (k == 0 || from == to || _aryposqiz[from] != 0) {
+        add_qiz(from, del_qiz(to));
+        add_qiz(to, captured);
+        change_side();
+        return;
+    }
+    detail::toggle_occupancy(from);
+    tagZOBRIST delta = zob_piece(k, from);
+    zob_xor(delta, zob_piece(k, to));
+    if (ck != 0) {
+        _bitpeace ^= peace_bit(captured);
+        detail::side_sum(ck) += detail::square_value(ck, to);
+        zob_xor(delta, zob_piece(ck, to));
+        _arypeacepos[captured] = to;
+    } else {
+        detail::toggle_occupancy(to);
+    }
+    detail::side_sum(k) += detail::square_value(k, from) - detail::square_value(k, to);
+    zob_xor2(_zobcurrent, delta, _zobplayer);
+    _arypospeace[from] = n;
+    _aryposqiz[from] = k;
+    _arypeacepos[n] = from;
+    _arypospeace[to] = captured;
+    _aryposqiz[to] = ck;
+    _turn = 1 - _turn;
 }
 
 // Sets the position from FEN text with an optional " moves m1 m2 ..." list. Returns 1, or 0

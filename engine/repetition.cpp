@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/hashtable.h"
+#include "engine/movegen.h"
 #include "engine/position.h"
 
 namespace engine {
@@ -31,11 +32,47 @@ struct Walk {
     int toMoveMask = kFreshMask;
 };
 
+// The oldest entry, within `limit` entries back and before a capture or a pass, whose
+// position before it is the current one (the nearest such when `nearest`); 0 if none.
+int oldest_occurrence(int limit, bool nearest) {
+    const std::uint32_t current = _zobcurrent.key0;
+    int found = 0;
+    // Only entries two, four, ... back start from the side now to move.
+    for (int i = _mvcc - 1, walked = 0; i >= 1 && walked < limit; --i, ++walked) {
+        const tagHISTORY& entry = _aryhispath[i];
+        if (entry.move == 0 || entry.captured != 0) break;
+        if ((walked & 1) != 0 && entry.key == current) {
+            found = i;
+            if (nearest) break;
+        }
+    }
+    return found;
+}
+
+// Works out the chases the search left open from entry `from` on: the quiet moves since
+// then are taken back and replayed, each chase read right after its move as it was played.
+void settle_chases(int from) {
+    bool open = false;
+    for (int i = from; i < _mvcc && !open; ++i)
+        open = _aryhispath[i].status == STATUS_CHASE_UNKNOWN;
+    if (!open) return;
+    for (int i = _mvcc - 1; i >= from; --i) unmake_move(_aryhispath[i].move, 0);
+    for (int i = from; i < _mvcc; ++i) {
+        tagHISTORY& entry = _aryhispath[i];
+        make_move(entry.move);
+        if (entry.status == STATUS_CHASE_UNKNOWN) entry.status = -chased_(entry.move);
+    }
+}
+
 // Walks back from the newest entry over at most `limit` entries and calls `onMatch` with the
 // masks at each earlier occurrence of the current position; it returns nonzero to stop.
+// `firstDecides` says that onMatch always stops at the first occurrence.
 template <class OnMatch>
-int walk_history(int limit, OnMatch onMatch) {
+int walk_history(int limit, bool firstDecides, OnMatch onMatch) {
     if (_aryhispath[_mvcc - 1].move == 0) return 0;
+    const int oldest = oldest_occurrence(limit, firstDecides);
+    if (oldest == 0) return 0;
+    settle_chases(oldest);
     const std::uint32_t current = _zobcurrent.key0;
     Walk walk;
     bool moverSide = true;
@@ -59,7 +96,7 @@ int walk_history(int limit, OnMatch onMatch) {
 }  // namespace
 
 int rep_status() {
-    return walk_history(_distance + 10, [](int self, int opponent) {
+    return walk_history(_distance + 10, true, [](int self, int opponent) {
         if (self < opponent) return REP_WIN;
         if (self > opponent) return REP_LOSS;
         return REP_DRAW;
@@ -68,7 +105,7 @@ int rep_status() {
 
 int rep_status_ex(int occurrences) {
     int matches = 0;
-    return walk_history(HISTORY_SIZE, [&](int self, int opponent) {
+    return walk_history(HISTORY_SIZE, false, [&](int self, int opponent) {
         if (++matches < occurrences - 1) return REP_EX_NONE;
         if (self > opponent) return self == kCheckBit ? REP_EX_SELF_CHECKS : REP_EX_SELF_CHASES;
         if (opponent > self) return opponent == kCheckBit ? REP_EX_OPP_CHECKS : REP_EX_OPP_CHASES;

@@ -182,8 +182,13 @@ void line_string(const tagLINE& line, char* text) {
 }
 
 int move_status(EngineMove m, int captured) {
-    if (check_(get_turn()) != 0) return 1;
+    if (gives_check(m) != 0) return 1;
     return captured == 0 ? -chased_(m) : 0;
+}
+
+int move_status_lazy(EngineMove m, int captured) {
+    if (gives_check(m) != 0) return 1;
+    return captured == 0 ? STATUS_CHASE_UNKNOWN : 0;
 }
 
 int search_main(int maxdepth, tagLINE& line) {
@@ -347,11 +352,11 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
         prefetch_entry();
-        if (sort.phase != PHASE_GEN_CAPTURES && !inCheck && check_(mover) != 0) {
+        if (sort.phase != PHASE_GEN_CAPTURES && !inCheck && exposes_king(m, mover) != 0) {
             unmake_move(m, captured);
             continue;
         }
-        const int status = move_status(m, captured);
+        const int status = move_status_lazy(m, captured);
         push_history(m, captured, status, key);
         ++_distance;
         const int newdepth = (status == 1 || single != 0) ? depth : depth - 1;
@@ -416,7 +421,8 @@ int search_quies(int alpha, int beta) {
     std::array<int, MAX_MOVES> scores;
     int historyfrom = MAX_MOVES;  // evasions from here on are ordered by history as they go
     int count;
-    if (in_check_by_history()) {
+    const bool inCheck = in_check_by_history();
+    if (inCheck) {
         // Every evasion is searched: standing pat is no option in check.
         const int captures = generate_moves(list.data(), GEN_CAPTURES);
         set_mvvlva(list.data(), captures);
@@ -445,12 +451,12 @@ int search_quies(int alpha, int beta) {
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
         ++_distance;
-        if (check_(mover) != 0) {
+        if ((inCheck ? check_(mover) : exposes_king(m, mover)) != 0) {
             unmake_move(m, captured);
             --_distance;
             continue;
         }
-        push_history(m, captured, check_(get_turn()), key);
+        push_history(m, captured, gives_check(m), key);
         const int v = -search_quies(-beta, -alpha);
         unmake_move(m, captured);
         --_mvcc;

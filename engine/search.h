@@ -80,5 +80,7 @@ void line_string(const tagLINE& line, char* text);
 // Status word of a move just made: 1 when the side now to move is in check, else minus the
 // slot of the piece the move chases (quiet moves only), else 0.
 int move_status(EngineMove m, int captured);
+// The same, with the chase left as STATUS_CHASE_UNKNOWN for the repetition walk to settle.
+int move_status_lazy(EngineMove m, int captured);
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/engine/CoreFixture.h"
 
 namespace {
@@ -137,6 +139,47 @@ TEST(Attacks, CaptureScores) {
         ASSERT_TRUE(legal_move(m)) << c.what;
         EXPECT_EQ(get_mvvlva(m), c.mvvlva) << c.what;
         EXPECT_EQ(good_cap(m), c.good) << c.what;
+    }
+}
+
+// The search's shortcuts for the two check questions must give exactly check_'s answers:
+// every pseudo-legal move of random games (where checks, pins, screens and knight legs all
+// come up) and a few positions built around the shortcut's edges.
+TEST(Attacks, CheckShortcutsAgreeWithTheFullTest) {
+    auto compare_all_moves = [](const std::string& where) {
+        const int mover = get_turn();
+        const bool was_in_check = check_(mover) != 0;
+        for (const EngineMove m : enginetest::generated(GEN_ALL)) {
+            const int captured = make_move(m);
+            EXPECT_EQ(gives_check(m), check_(get_turn())) << where << " " << move_text(m);
+            if (!was_in_check) {
+                EXPECT_EQ(exposes_king(m, mover), check_(mover)) << where << " " << move_text(m);
+            }
+            unmake_move(m, captured);
+        }
+    };
+    const char* edges[] = {
+        "4k4/9/9/9/9/4R4/9/9/9/4K4 w",      // the rook between the generals leaves the file
+        "3k5/9/9/9/9/9/9/3n5/3A5/4K4 w",    // the advisor blocks a knight's leg
+        "4k4/9/9/4c4/9/4N4/4P4/9/9/4K4 w",  // one of two screens leaves the file
+        "4k4/9/9/4c4/9/9/9/R8/9/4K4 w",     // the rook can step in as a screen
+        "5k3/9/9/9/9/9/9/9/9/r2RK4 w",      // a rook pinned along the rank
+        "9/3k5/9/9/2N6/9/9/9/9/4K4 w",      // the knight lands two squares from the general
+        "4k4/2Nr5/9/9/9/9/9/9/9/5K3 b",     // black's rook blocks a knight's leg
+    };
+    for (const char* fen : edges) {
+        set_fen(fen);
+        compare_all_moves(fen);
+    }
+    std::mt19937 rng(5);
+    for (int game = 0; game < 40; ++game) {
+        set_fen(_startfen);
+        for (int ply = 0; ply < 160; ++ply) {
+            compare_all_moves("game " + std::to_string(game) + " ply " + std::to_string(ply));
+            const std::vector<EngineMove> moves = legal_moves();
+            if (moves.empty()) break;
+            make_move(moves[rng() % moves.size()]);
+        }
     }
 }
 

@@ -107,6 +107,35 @@ TEST(Position, MakeUnmakeRestoresEveryTableInRandomPlay) {
     }
 }
 
+// make_move and unmake_move do in one pass what del_qiz, add_qiz and change_side do one by
+// one; the two must leave the same tables after every move of random games.
+TEST(Position, MakeMoveMatchesTheOneByOneSteps) {
+    std::mt19937 rng(23);
+    for (int game = 0; game < 20; ++game) {
+        set_fen(_startfen);
+        for (int ply = 0; ply < 150; ++ply) {
+            const std::vector<EngineMove> moves = legal_moves();
+            if (moves.empty()) break;
+            for (const EngineMove m : moves) {
+                const int taken = del_qiz(on_(m));
+                add_qiz(on_(m), del_qiz(last_(m)));
+                change_side();
+                const Tables stepwise;
+                add_qiz(last_(m), del_qiz(on_(m)));
+                add_qiz(on_(m), taken);
+                change_side();
+                const Tables before;
+                const int captured = make_move(m);
+                ASSERT_EQ(captured, taken) << move_text(m);
+                ASSERT_TRUE(Tables{} == stepwise) << "make " << move_text(m) << " ply " << ply;
+                unmake_move(m, captured);
+                ASSERT_TRUE(Tables{} == before) << "unmake " << move_text(m) << " ply " << ply;
+            }
+            make_move(moves[rng() % moves.size()]);
+        }
+    }
+}
+
 TEST(Position, IncrementalKeyMatchesAFreshRead) {
     std::mt19937 rng(11);
     set_fen(_startfen);

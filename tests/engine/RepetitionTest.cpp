@@ -2,6 +2,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/repetition.h"
 #include "tests/engine/EngineFixture.h"
@@ -67,6 +68,37 @@ TEST_F(RepetitionTest, RulesTheFirstRepetitionOnTheSearchLine) {
         SCOPED_TRACE(c.text);
         setPosition(c.text);
         EXPECT_EQ(engine::rep_status(), c.expected);
+    }
+}
+
+// The search leaves the chase of each quiet move open; the walk must settle those of the cycle
+// exactly as the position reader does (the rulings depend on them), and put the position back
+// as it found it.
+TEST_F(RepetitionTest, OpenChasesAreSettledAsIfWorkedOutAtOnce) {
+    const std::string texts[] = {kChaseCycle, with(kChaseCycle, " a7a6"), kQuietCycle, kCheckCycle};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        setPosition(text);
+        const int ruling = engine::rep_status();
+        std::vector<int> eager;
+        for (int i = 1; i < engine::_mvcc; ++i) {
+            engine::tagHISTORY& entry = engine::_aryhispath[i];
+            eager.push_back(entry.status);
+            if (entry.status <= 0 && entry.captured == 0)
+                entry.status = engine::STATUS_CHASE_UNKNOWN;
+        }
+        const engine::tagZOBRIST key = engine::_zobcurrent;
+        const auto squares = engine::_aryposqiz;
+        EXPECT_EQ(engine::rep_status(), ruling);
+        // Moves older than the cycle are never needed and may stay open.
+        for (int i = 1; i < engine::_mvcc; ++i) {
+            const int status = engine::_aryhispath[i].status;
+            if (status != engine::STATUS_CHASE_UNKNOWN) {
+                EXPECT_EQ(status, eager[static_cast<std::size_t>(i - 1)]) << i;
+            }
+        }
+        EXPECT_EQ(engine::_zobcurrent, key);
+        EXPECT_EQ(engine::_aryposqiz, squares);
     }
 }
 
