@@ -1,24 +1,58 @@
 #include "engine/hashtable.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "engine/position.h"
 
 namespace engine {
 
-std::vector<tagHASH> _hashtable;
+HashBlock _hashtable;
 int _hashsize = 0;
 int _distance = 0;
 
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
+
+void HashBlock::Free::operator()(tagHASH* p) const {
+    std::free(p);
+}
+
+bool HashBlock::allocate(std::size_t entries) {
+    data_.reset();
+    size_ = 0;
+    const std::size_t bytes = entries * sizeof(tagHASH);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t alignment = bytes >= kHugePage ? kHugePage : alignof(std::max_align_t);
+    const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
+    void* memory = std::aligned_alloc(alignment, rounded);
+    if (memory == nullptr) return false;
+#ifdef MADV_HUGEPAGE
+    // Asked before the first touch, so the pages come in huge from the start; only a hint.
+    if (alignment == kHugePage) madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    std::memset(memory, 0, rounded);
+    data_.reset(static_cast<tagHASH*>(memory));
+    size_ = entries;
+    return true;
+}
+
+void HashBlock::clear() {
+    if (size_ != 0) std::memset(static_cast<void*>(data_.get()), 0, size_ * sizeof(tagHASH));
+}
+
 void init_hashtable(int size) {
     if (size < 1 || (size & (size - 1)) != 0) size = DEFAULT_HASH_SIZE;
-    if (_hashsize != size) {
-        // Release first so that a resize never holds two tables at once.
-        _hashtable = std::vector<tagHASH>();
-        _hashtable.resize(static_cast<std::size_t>(size));
-        _hashsize = size;
+    if (_hashsize != size || _hashtable.empty()) {
+        _hashsize = _hashtable.allocate(static_cast<std::size_t>(size)) ? size : 0;
     } else {
-        std::fill(_hashtable.begin(), _hashtable.end(), tagHASH{});
+        _hashtable.clear();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "engine/types.h"
 
@@ -28,7 +29,29 @@ struct tagHASH {
 
 inline constexpr int DEFAULT_HASH_SIZE = 1 << 20;
 
-extern std::vector<tagHASH> _hashtable;
+// The table's memory: one zero-filled block aligned to 2 MB and, where the system offers it,
+// backed by huge pages. Probes land on random entries of 32 MB; with small pages nearly every
+// one would also miss the address translation cache, which costs as much as the probe.
+class HashBlock {
+  public:
+    // Replaces the block by one of `entries` zeroed entries; the old one is freed first, so
+    // two blocks are never held at once. False when the memory cannot be had (block empty).
+    bool allocate(std::size_t entries);
+    void clear();
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    tagHASH& operator[](std::size_t i) { return data_.get()[i]; }
+    const tagHASH& operator[](std::size_t i) const { return data_.get()[i]; }
+
+  private:
+    struct Free {
+        void operator()(tagHASH* p) const;
+    };
+    std::unique_ptr<tagHASH, Free> data_;
+    std::size_t size_ = 0;
+};
+
+extern HashBlock _hashtable;
 extern int _hashsize;
 // Plies from the search root of the current node; mate scores are stored relative to it.
 extern int _distance;

@@ -58,7 +58,9 @@ void push_history(EngineMove m, int captured, int status, std::uint32_t key) {
 // The child's table entry is fetched while the move's status is computed; the probe at the
 // child is then no longer a cache miss.
 void prefetch_entry() {
-    __builtin_prefetch(&_hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
+    if (_hashsize != 0)
+        __builtin_prefetch(
+            &_hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
 }
 
 int own_material() {

@@ -90,10 +90,26 @@ TEST_F(HashTable, AnotherPositionOnTheSameEntryMisses) {
 
 TEST_F(HashTable, ReinitialisingClearsTheTable) {
     record_hash(HASH_BETA, 60, 3, mv("h2e2"));
+    const tagHASH* block = &_hashtable[0];
     init_hashtable(1 << 10);
     EngineMove move = 0;
     EXPECT_EQ(probe_hash(-40, 40, 1, move), -INFINITYA);
     EXPECT_EQ(_hashsize, 1 << 10);
+    EXPECT_EQ(&_hashtable[0], block);  // cleared in place, not allocated again
+}
+
+// The full-size table sits on a huge-page boundary (the hint needs it) and starts empty.
+TEST_F(HashTable, FullSizeTableIsAlignedAndZeroed) {
+    init_hashtable();
+    ASSERT_EQ(_hashtable.size(), static_cast<std::size_t>(DEFAULT_HASH_SIZE));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&_hashtable[0]) % (std::uintptr_t{2} << 20), 0u);
+    for (std::size_t i = 0; i < _hashtable.size(); i += 4099) {
+        EXPECT_EQ(_hashtable[i].slot1.depth, 0) << i;
+        EXPECT_EQ(_hashtable[i].slot2.key1, 0u) << i;
+    }
+    EngineMove move = 0;
+    EXPECT_EQ(probe_hash(-40, 40, 1, move), -INFINITYA);
+    init_hashtable(1 << 10);
 }
 
 }  // namespace
