@@ -221,6 +221,13 @@ bool touches_king(EngineSquare sq, EngineSquare king) {
     return dr == 0 || dc == 0 || (dr >= -1 && dr <= 1 && dc >= -1 && dc <= 1);
 }
 
+// Within two rows and two columns: where a knight checks from.
+bool within_two(EngineSquare sq, EngineSquare king) {
+    const int dr = row_(sq) - row_(king);
+    const int dc = col_(sq) - col_(king);
+    return dr >= -2 && dr <= 2 && dc >= -2 && dc <= 2;
+}
+
 }  // namespace
 
 // A move that stays off the king's lines and its neighbourhood cannot open a line to it, add
@@ -233,6 +240,19 @@ int exposes_king(EngineMove m, int mover) {
     return check_(mover);
 }
 
+// A check is answered by moving the king, or by changing a square of the attack: the line of
+// a rook, cannon or facing general (blocking, capturing, taking a screen away), a knight's
+// leg (a diagonal neighbour) or a checking knight's own square (within two rows and columns).
+int still_in_check(EngineMove m, int mover) {
+    const EngineSquare king = king_of(mover);
+    if (king == 0) return 0;
+    const EngineSquare to = on_(m);
+    if (king != to && !touches_king(last_(m), king) && !touches_king(to, king) &&
+        !within_two(to, king))
+        return 1;
+    return check_(mover);
+}
+
 // Checks come from the lines and neighbourhood as above, or from a knight landing within two
 // rows and columns of the king.
 int gives_check(EngineMove m) {
@@ -241,9 +261,7 @@ int gives_check(EngineMove m) {
     const EngineSquare to = on_(m);
     if (!touches_king(last_(m), king) && !touches_king(to, king)) {
         if (type_of(_aryposqiz[to]) != KNIGHT) return 0;
-        const int dr = row_(to) - row_(king);
-        const int dc = col_(to) - col_(king);
-        if (dr < -2 || dr > 2 || dc < -2 || dc > 2) return 0;
+        if (!within_two(to, king)) return 0;
     }
     return check_(_turn);
 }

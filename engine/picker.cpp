@@ -33,7 +33,7 @@ int place_evasions(tagSORT& sort) {
             sort.list[0] = m;
         } else {
             const int captured = make_move(m);
-            const bool legal = check_(mover) == 0;
+            const bool legal = still_in_check(m, mover) == 0;
             unmake_move(m, captured);
             if (!legal) continue;
             if (m == sort.killer1) {

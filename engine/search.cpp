@@ -453,7 +453,7 @@ int search_quies(int alpha, int beta) {
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
         ++_distance;
-        if ((inCheck ? check_(mover) : exposes_king(m, mover)) != 0) {
+        if ((inCheck ? still_in_check(m, mover) : exposes_king(m, mover)) != 0) {
             unmake_move(m, captured);
             --_distance;
             continue;

@@ -152,7 +152,9 @@ TEST(Attacks, CheckShortcutsAgreeWithTheFullTest) {
         for (const EngineMove m : enginetest::generated(GEN_ALL)) {
             const int captured = make_move(m);
             EXPECT_EQ(gives_check(m), check_(get_turn())) << where << " " << move_text(m);
-            if (!was_in_check) {
+            if (was_in_check) {
+                EXPECT_EQ(still_in_check(m, mover), check_(mover)) << where << " " << move_text(m);
+            } else {
                 EXPECT_EQ(exposes_king(m, mover), check_(mover)) << where << " " << move_text(m);
             }
             unmake_move(m, captured);
@@ -166,6 +168,10 @@ TEST(Attacks, CheckShortcutsAgreeWithTheFullTest) {
         "5k3/9/9/9/9/9/9/9/9/r2RK4 w",      // a rook pinned along the rank
         "9/3k5/9/9/2N6/9/9/9/9/4K4 w",      // the knight lands two squares from the general
         "4k4/2Nr5/9/9/9/9/9/9/9/5K3 b",     // black's rook blocks a knight's leg
+        "3k5/9/9/9/9/9/9/3n5/9/R3K4 w",     // a knight checks: take it, block its leg, step
+        "4k4/9/9/9/4r4/9/9/9/9/R2NK4 w",    // a rook checks along the file: block or take
+        "4k4/9/9/9/4r4/9/9/3n5/9/R2AK4 w",  // a double check: only the general can answer
+        "4k4/9/9/9/4c4/9/4N4/9/9/1R2K4 w",  // a cannon checks over a screen: move the screen
     };
     for (const char* fen : edges) {
         set_fen(fen);
