@@ -266,42 +266,66 @@ int gives_check(EngineMove m) {
     return check_(_turn);
 }
 
-int protected_(EngineSquare sq, int side, EngineSquare excl) {
-    const int own = side == RED ? RED_BIT : 0;
-    const int tag = side_tag(side);
-    auto counts = [excl](EngineSquare at) { return at != 0 && at != excl; };
-    const bool across = side == RED ? sq < 128 : sq > 128;
-    if (across) {
-        for (const EngineSquare at : {sq - 1, sq + 1})
-            if (at != excl && _aryposqiz[at] == (PAWN | own)) return 1;
+namespace {
+
+// The attack test is asked for every capture's victim and every knight destination the
+// evaluation looks at, so it is written per side with the cheapest tests first.
+template <int Side>
+int protected_by(EngineSquare sq, EngineSquare excl) {
+    constexpr int pawn = PAWN | (Side == RED ? RED_BIT : 0);
+    constexpr int tag = side_tag(Side);
+    if (_aryposqiz[Side == RED ? sq + 16 : sq - 16] == pawn) return 1;
+    if (Side == RED ? sq < 128 : sq > 128) {
+        if (sq - 1 != excl && _aryposqiz[sq - 1] == pawn) return 1;
+        if (sq + 1 != excl && _aryposqiz[sq + 1] == pawn) return 1;
     } else {
         if (in_fort(sq)) {
             const EngineSquare king = _arypeacepos[tag + 16];
-            if (counts(king) && span_(king, sq) == 1) return 1;
+            if (king != 0 && king != excl && span_(king, sq) == 1) return 1;
             for (int n = tag + 12; n <= tag + 13; ++n) {
                 const EngineSquare at = _arypeacepos[n];
-                if (counts(at) && span_(at, sq) == 2) return 1;
+                if (at != 0 && at != excl && span_(at, sq) == 2) return 1;
             }
         }
         for (int n = tag + 14; n <= tag + 15; ++n) {
             const EngineSquare at = _arypeacepos[n];
-            if (counts(at) && span_(at, sq) == 3 && _aryposqiz[(at + sq) / 2] == 0) return 1;
+            if (at != 0 && at != excl && span_(at, sq) == 3 && _aryposqiz[(at + sq) / 2] == 0)
+                return 1;
         }
     }
-    if (_aryposqiz[side == RED ? sq + 16 : sq - 16] == (PAWN | own)) return 1;
-    for (int n = tag + 1; n <= tag + 2; ++n) {
+    const int row = row_(sq);
+    const int col = col_(sq);
+    for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks
         const EngineSquare at = _arypeacepos[n];
-        if (counts(at) && rook_reaches(at, sq)) return 1;
+        if (at == 0 || at == excl) continue;
+        if (col_(at) == col) {
+            if ((_aryprerrmsk[at][_arybitrank[col]] & rank_bit(sq)) != 0) return 1;
+        } else if (row_(at) == row) {
+            if ((_aryprerfmsk[at][_arybitfile[row]] & file_bit(sq)) != 0) return 1;
+        }
     }
-    for (int n = tag + 3; n <= tag + 4; ++n) {
+    for (int n = tag + 3; n <= tag + 4; ++n) {  // knights
         const EngineSquare at = _arypeacepos[n];
-        if (at != 0 && knight_reaches(at, sq)) return 1;
+        if (at == 0) continue;
+        const int leg = spannt_(at, sq);
+        if (leg != 0 && _aryposqiz[at + leg] == 0) return 1;
     }
-    for (int n = tag + 5; n <= tag + 6; ++n) {
+    for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons
         const EngineSquare at = _arypeacepos[n];
-        if (counts(at) && cannon_reaches(at, sq)) return 1;
+        if (at == 0 || at == excl) continue;
+        if (col_(at) == col) {
+            if ((_aryprecrmsk[at][_arybitrank[col]] & rank_bit(sq)) != 0) return 1;
+        } else if (row_(at) == row) {
+            if ((_aryprecfmsk[at][_arybitfile[row]] & file_bit(sq)) != 0) return 1;
+        }
     }
     return 0;
+}
+
+}  // namespace
+
+int protected_(EngineSquare sq, int side, EngineSquare excl) {
+    return side == RED ? protected_by<RED>(sq, excl) : protected_by<BLACK>(sq, excl);
 }
 
 int chased_(EngineMove m) {
