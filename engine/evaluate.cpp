@@ -183,10 +183,23 @@ int hold_sum(int s) {
     const int tag = side_tag(s);
     const int opp_tag = side_tag(o);
     const EngineSquare general = _arypeacepos[opp_tag + 16];
+    // Every pin lies on a line through the general or an enemy rook: a slider on none of
+    // their rows and columns is passed over at once.
+    unsigned rows = 0;
+    unsigned cols = 0;
+    for (const EngineSquare target :
+         {general, _arypeacepos[opp_tag + 1], _arypeacepos[opp_tag + 2]}) {
+        if (target == 0) continue;
+        rows |= 1u << row_(target);
+        cols |= 1u << col_(target);
+    }
+    auto on_a_target_line = [rows, cols](EngineSquare sq) {
+        return (((rows >> row_(sq)) | (cols >> col_(sq))) & 1u) != 0;
+    };
     int sum = 0;
     for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks pin knights and cannons
         const EngineSquare rook = _arypeacepos[n];
-        if (rook == 0) continue;
+        if (rook == 0 || !on_a_target_line(rook)) continue;
         if (general != 0 && cannon_mask_has(rook, general)) {
             const EngineSquare between = screen_between(rook, general);
             if ((is_kind(between, o, KNIGHT) || is_kind(between, o, CANNON)) &&
@@ -204,7 +217,7 @@ int hold_sum(int s) {
     }
     for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons pin knights
         const EngineSquare cannon = _arypeacepos[n];
-        if (cannon == 0) continue;
+        if (cannon == 0 || !on_a_target_line(cannon)) continue;
         if (general != 0 && super_mask_has(cannon, general)) {
             const EngineSquare between = capture_target(cannon, general);
             if (is_kind(between, o, KNIGHT) && !protected_(between, o, general))

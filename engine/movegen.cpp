@@ -243,14 +243,12 @@ int exposes_king(EngineMove m, int mover) {
 // A check is answered by moving the king, or by changing a square of the attack: the line of
 // a rook, cannon or facing general (blocking, capturing, taking a screen away), a knight's
 // leg (a diagonal neighbour) or a checking knight's own square (within two rows and columns).
-int still_in_check(EngineMove m, int mover) {
-    const EngineSquare king = king_of(mover);
-    if (king == 0) return 0;
+int may_answer_check(EngineMove m) {
+    const EngineSquare king = king_of(_turn);
+    const EngineSquare from = last_(m);
     const EngineSquare to = on_(m);
-    if (king != to && !touches_king(last_(m), king) && !touches_king(to, king) &&
-        !within_two(to, king))
-        return 1;
-    return check_(mover);
+    return king == 0 || king == from || touches_king(from, king) || touches_king(to, king) ||
+           within_two(to, king);
 }
 
 // Checks come from the lines and neighbourhood as above, or from a knight landing within two

@@ -39,10 +39,10 @@ int check_(int side);
 // every position legal play reaches).
 int exposes_king(EngineMove m, int mover);
 int gives_check(EngineMove m);
-// check_(mover) right after move m by a mover who was in check before it: a move that touches
-// neither the king's lines, nor its neighbourhood, nor a knight's square next to it cannot
-// have answered the check.
-int still_in_check(EngineMove m, int mover);
+// For the side to move, in check: 0 when move m cannot answer the check because it touches
+// neither the general's lines, nor its neighbourhood, nor a knight's square next to it (asked
+// before m is made; 1 means only that m must be tried).
+int may_answer_check(EngineMove m);
 // 1 if a piece of side attacks sq; pieces on excl (0: none) do not attack but still block.
 int protected_(EngineSquare sq, int side, EngineSquare excl);
 // Right after a move: the slot of the opponent's piece the moved piece chases, or 0.

@@ -32,8 +32,9 @@ int place_evasions(tagSORT& sort) {
         if (m == sort.hashmove) {
             sort.list[0] = m;
         } else {
+            if (may_answer_check(m) == 0) continue;
             const int captured = make_move(m);
-            const bool legal = still_in_check(m, mover) == 0;
+            const bool legal = check_(mover) == 0;
             unmake_move(m, captured);
             if (!legal) continue;
             if (m == sort.killer1) {

@@ -450,10 +450,11 @@ int search_quies(int alpha, int beta) {
             historyfrom = history_pick(list.data(), scores.data(), i, count) ? i + 1 : count;
         }
         const EngineMove m = move_getmove(list[i]);
+        if (inCheck && may_answer_check(m) == 0) continue;
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
         ++_distance;
-        if ((inCheck ? still_in_check(m, mover) : exposes_king(m, mover)) != 0) {
+        if ((inCheck ? check_(mover) : exposes_king(m, mover)) != 0) {
             unmake_move(m, captured);
             --_distance;
             continue;

@@ -150,10 +150,14 @@ TEST(Attacks, CheckShortcutsAgreeWithTheFullTest) {
         const int mover = get_turn();
         const bool was_in_check = check_(mover) != 0;
         for (const EngineMove m : enginetest::generated(GEN_ALL)) {
+            const bool may_answer = was_in_check && may_answer_check(m) != 0;
             const int captured = make_move(m);
             EXPECT_EQ(gives_check(m), check_(get_turn())) << where << " " << move_text(m);
             if (was_in_check) {
-                EXPECT_EQ(still_in_check(m, mover), check_(mover)) << where << " " << move_text(m);
+                // Passing a move over is only right when it leaves the general in check.
+                if (!may_answer) {
+                    EXPECT_EQ(check_(mover), 1) << where << " " << move_text(m);
+                }
             } else {
                 EXPECT_EQ(exposes_king(m, mover), check_(mover)) << where << " " << move_text(m);
             }
