@@ -53,8 +53,15 @@ int generate(EngineMove* list) {
         if (sq == 0) continue;
         const auto& to = _arypren[sq];
         const auto& leg = _aryprent[sq];
-        for (int i = 0; to[i] != 0; ++i)
-            if (_aryposqiz[leg[i]] == 0) push_stepper<Kind>(out, sq, to[i], Side);
+        for (int i = 0; to[i] != 0; ++i) {
+            // For captures the destination is the rarer condition, so it is read first.
+            if (Kind == GEN_CAPTURES) {
+                if (is_opponent<Side>(to[i]) && _aryposqiz[leg[i]] == 0)
+                    *out++ = make_move_word(sq, to[i]);
+            } else if (_aryposqiz[leg[i]] == 0) {
+                push_stepper<Kind>(out, sq, to[i], Side);
+            }
+        }
     }
     for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons
         const EngineSquare sq = _arypeacepos[n];

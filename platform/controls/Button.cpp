@@ -4,14 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-std::uint8_t mul8(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((static_cast<int>(a) * b + 127) / 255);
-}
-
-}  // namespace
-
 std::unique_ptr<Layout> Layout::create(Size size) {
     auto layout = std::make_unique<Layout>();
     layout->setContentSize(size);

@@ -28,10 +28,6 @@ constexpr float kBarMargin = 3.0f;
 constexpr float kMinBarLength = 16.0f;
 constexpr float kEdgeEpsilon = 0.01f;
 
-std::uint8_t mul8(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((static_cast<int>(a) * b + 127) / 255);
-}
-
 float length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }

@@ -18,10 +18,6 @@ namespace {
 constexpr Color4B kRuleColour{214, 210, 200, 255};
 constexpr HtmlColor kPageColour{255, 255, 255, 255};
 
-std::uint8_t mul8(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((static_cast<int>(a) * b + 127) / 255);
-}
-
 Color4B tinted(HtmlColor c, Color4B tint) {
     return {mul8(c.r, tint.r), mul8(c.g, tint.g), mul8(c.b, tint.b), mul8(c.a, tint.a)};
 }

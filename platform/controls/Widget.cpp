@@ -118,10 +118,7 @@ namespace platform {
 
 void StateImage::tint(Color3B tint) const {
     if (!node_) return;
-    const auto mul = [](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>((static_cast<int>(a) * b + 127) / 255);
-    };
-    node_->setColor({mul(base_.r, tint.r), mul(base_.g, tint.g), mul(base_.b, tint.b)});
+    node_->setColor({mul8(base_.r, tint.r), mul8(base_.g, tint.g), mul8(base_.b, tint.b)});
 }
 
 }  // namespace platform

@@ -53,6 +53,12 @@ struct Color4B {
     friend bool operator==(Color4B a, Color4B b) = default;
 };
 
+// Two 0..255 channel values multiplied and scaled back to 0..255, rounded: how a tint or an
+// opacity combines with a colour.
+constexpr std::uint8_t mul8(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
+}
+
 // 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -15,10 +15,6 @@ namespace platform {
 
 namespace {
 
-std::uint8_t mul8(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
-}
-
 int ttfAlign(TextAlignment a) {
     switch (a) {
         case TextAlignment::Left:

@@ -5,6 +5,7 @@
 #include "board/PositionText.h"
 #include "board/Rules.h"
 #include "records/Notation.h"
+#include "tests/records/MoveText.h"
 
 namespace records {
 namespace {
@@ -15,10 +16,6 @@ board::Position position(const char* fen) {
     const auto parsed = board::parseFen(fen);
     EXPECT_TRUE(parsed) << fen << ": " << parsed.error();
     return parsed ? parsed.value() : board::Position{};
-}
-
-board::Move move(const char* iccs) {
-    return board::parseMove(iccs).value();
 }
 
 struct NotationCase {

@@ -8,13 +8,10 @@
 #include "records/IccsImport.h"
 #include "records/RecordBuilder.h"
 #include "records/RecordWriter.h"
+#include "tests/records/MoveText.h"
 
 namespace records {
 namespace {
-
-board::Move move(const char* iccs) {
-    return board::parseMove(iccs).value();
-}
 
 // 1. h2e2 h9g7 (1... b9c7 2. h0g2 (2. b0c2)) 2. h0g2, with comments, plus 1. b2e2 as an
 // alternative to the first move.
