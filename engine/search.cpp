@@ -353,7 +353,8 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
     while ((m = sort_next(sort)) != 0) {
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
-        prefetch_entry();
+        // A child below depth 1 goes straight to the quiescence search, which never probes.
+        if (depth >= 2 || single != 0) prefetch_entry();
         if (sort.phase != PHASE_GEN_CAPTURES && !inCheck && exposes_king(m, mover) != 0) {
             unmake_move(m, captured);
             continue;

@@ -21,10 +21,27 @@ inline constexpr int MAX_ROOT_MOVES = 128;
 inline constexpr int MODE_TIME = 0;
 inline constexpr int MODE_NODES = 2;
 
-// A principal variation.
+// A principal variation. Only the first `count` moves are ever read or copied: every search
+// node holds one, and clearing all 64 slots each time cost more than the node's own work on
+// the line.
 struct tagLINE {
     int count = 0;
-    std::array<EngineMove, MAX_LINE> moves{};
+    std::array<EngineMove, MAX_LINE> moves;
+
+    tagLINE() = default;
+    tagLINE(const tagLINE& other) : count(other.count) { copy_moves(other); }
+    tagLINE& operator=(const tagLINE& other) {
+        count = other.count;
+        copy_moves(other);
+        return *this;
+    }
+
+  private:
+    void copy_moves(const tagLINE& other) {
+        const int n = count < 0 ? 0 : count > MAX_LINE ? MAX_LINE : count;
+        for (int i = 0; i < n; ++i)
+            moves[static_cast<std::size_t>(i)] = other.moves[static_cast<std::size_t>(i)];
+    }
 };
 
 extern int _searchmode;
