@@ -97,6 +97,21 @@ inline void toggle_occupancy(EngineSquare sq) {
     _arybitfile[row_(sq)] ^= static_cast<std::uint16_t>(file_bit(sq));
     _arybitrank[col_(sq)] ^= static_cast<std::uint16_t>(rank_bit(sq));
 }
+// The self-inverse half of a move: the occupancy words, the piece set, the key and the side
+// to move change by the same XOR whether the move is made or taken back.
+inline void toggle_move(EngineSquare from, EngineSquare to, int k, int captured, int ck) {
+    toggle_occupancy(from);
+    tagZOBRIST delta = zob_piece(k, from);
+    zob_xor(delta, zob_piece(k, to));
+    if (ck != 0) {
+        _bitpeace ^= peace_bit(captured);
+        zob_xor(delta, zob_piece(ck, to));
+    } else {
+        toggle_occupancy(to);
+    }
+    zob_xor2(_zobcurrent, delta, _zobplayer);
+    _turn = 1 - _turn;
+}
 }  // namespace detail
 
 // Make and unmake of a piece's move, the search's innermost step: the same changes as
@@ -115,25 +130,17 @@ inline int make_move(EngineMove m) {
         return taken;
     }
     const int ck = _aryposqiz[to];
-    detail::toggle_occupancy(from);
-    tagZOBRIST delta = zob_piece(k, from);
-    zob_xor(delta, zob_piece(k, to));
+    detail::toggle_move(from, to, k, captured, ck);
     if (ck != 0) {
-        _bitpeace ^= peace_bit(captured);
         detail::side_sum(ck) -= detail::square_value(ck, to);
-        zob_xor(delta, zob_piece(ck, to));
         _arypeacepos[captured] = 0;
-    } else {
-        detail::toggle_occupancy(to);
     }
     detail::side_sum(k) += detail::square_value(k, to) - detail::square_value(k, from);
-    zob_xor2(_zobcurrent, delta, _zobplayer);
     _arypospeace[to] = n;
     _aryposqiz[to] = k;
     _arypeacepos[n] = to;
     _arypospeace[from] = 0;
     _aryposqiz[from] = 0;
-    _turn = 1 - _turn;
     return ck != 0 ? captured : 0;
 }
 
@@ -149,25 +156,17 @@ inline void unmake_move(EngineMove m, int captured) {
         change_side();
         return;
     }
-    detail::toggle_occupancy(from);
-    tagZOBRIST delta = zob_piece(k, from);
-    zob_xor(delta, zob_piece(k, to));
+    detail::toggle_move(from, to, k, captured, ck);
     if (ck != 0) {
-        _bitpeace ^= peace_bit(captured);
         detail::side_sum(ck) += detail::square_value(ck, to);
-        zob_xor(delta, zob_piece(ck, to));
         _arypeacepos[captured] = to;
-    } else {
-        detail::toggle_occupancy(to);
     }
     detail::side_sum(k) += detail::square_value(k, from) - detail::square_value(k, to);
-    zob_xor2(_zobcurrent, delta, _zobplayer);
     _arypospeace[from] = n;
     _aryposqiz[from] = k;
     _arypeacepos[n] = from;
     _arypospeace[to] = captured;
     _aryposqiz[to] = ck;
-    _turn = 1 - _turn;
 }
 
 // Sets the position from FEN text with an optional " moves m1 m2 ..." list. Returns 1, or 0
