@@ -55,10 +55,6 @@ int place_evasions(tagSORT& sort) {
 
 }  // namespace
 
-bool in_check_by_history() {
-    return _aryhispath[_mvcc - 1].status >= 1;
-}
-
 bool history_pick(EngineMove* list, int* scores, int i, int count) {
     int best = i;
     for (int j = i + 1; j < count; ++j) {

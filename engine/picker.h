@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/types.h"
 
 // The staged move picker: hash move, good captures, two killers, then the rest by history.
@@ -62,6 +63,8 @@ void sort_by_history(EngineMove* list, int from, int count);
 bool history_pick(EngineMove* list, int* scores, int i, int count);
 
 // True when the side to move is in check, read from the last history entry.
-bool in_check_by_history();
+inline bool in_check_by_history() {
+    return _aryhispath[_mvcc - 1].status >= 1;
+}
 
 }  // namespace engine

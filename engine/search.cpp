@@ -319,6 +319,7 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
     if (nonull == 0 && !inCheck && own_material() > kNullMoveMaterial) {
         const std::uint32_t key = _zobcurrent.key0;
         change_side();
+        if (depth >= 4) prefetch_entry();  // the reply search probes from depth 1 on
         ++_distance;
         push_history(0, 0, 0, key);
         const int v = -search_full(depth - 3, child, -beta, 1 - beta, 1);
