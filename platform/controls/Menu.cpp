@@ -5,13 +5,7 @@
 namespace platform {
 
 Menu::Menu() {
-    TouchListener listener;
-    listener.onBegan = [this](const Touch& t) { return began(t); };
-    listener.onMoved = [this](const Touch& t) { moved(t); };
-    listener.onEnded = [this](const Touch& t) { ended(t, false); };
-    listener.onCancelled = [this](const Touch& t) { ended(t, true); };
-    listener.swallowTouches = true;
-    addTouchListener(std::move(listener));
+    addTouchListener(swallowingListener(this, &Menu::began, &Menu::moved, &Menu::ended));
 }
 
 MenuItem* Menu::addItem(std::unique_ptr<MenuItem> item, int zOrder) {

@@ -5,13 +5,7 @@
 namespace platform {
 
 Widget::Widget() {
-    TouchListener listener;
-    listener.onBegan = [this](const Touch& t) { return began(t); };
-    listener.onMoved = [this](const Touch& t) { moved(t); };
-    listener.onEnded = [this](const Touch& t) { ended(t, false); };
-    listener.onCancelled = [this](const Touch& t) { ended(t, true); };
-    listener.swallowTouches = true;
-    addTouchListener(std::move(listener));
+    addTouchListener(swallowingListener(this, &Widget::began, &Widget::moved, &Widget::ended));
 }
 
 void Widget::setEnabled(bool enabled) {

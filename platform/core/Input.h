@@ -45,6 +45,21 @@ struct TouchListener {
     bool swallowTouches = false;
 };
 
+// The listener of a control that handles its own touches: it swallows them and hands each
+// phase to the owner's handlers, a cancel as an end with `cancelled` set.
+template <class Owner>
+TouchListener swallowingListener(Owner* owner, bool (Owner::*began)(const Touch&),
+                                 void (Owner::*moved)(const Touch&),
+                                 void (Owner::*ended)(const Touch&, bool)) {
+    TouchListener listener;
+    listener.onBegan = [owner, began](const Touch& t) { return (owner->*began)(t); };
+    listener.onMoved = [owner, moved](const Touch& t) { (owner->*moved)(t); };
+    listener.onEnded = [owner, ended](const Touch& t) { (owner->*ended)(t, false); };
+    listener.onCancelled = [owner, ended](const Touch& t) { (owner->*ended)(t, true); };
+    listener.swallowTouches = true;
+    return listener;
+}
+
 struct KeyListener {
     std::function<void(int keyCode)> onPressed;
     std::function<void(int keyCode)> onReleased;
