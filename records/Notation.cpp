@@ -66,11 +66,6 @@ MoveFacts factsOf(const board::BoardGrid& grid, const Move& m) {
     return f;
 }
 
-// Whether a piece on its file must be told apart from its twins.
-bool needsPosition(const MoveFacts& f) {
-    return f.count >= 2 && f.kind != Kind::Advisor && f.kind != Kind::Elephant;
-}
-
 constexpr std::array<std::string_view, 9> kChineseNumerals = {"一", "二", "三", "四", "五",
                                                               "六", "七", "八", "九"};
 constexpr std::array<std::string_view, 9> kFullWidthDigits = {"１", "２", "３", "４", "５",
@@ -179,6 +174,20 @@ Parsed<Move> findMove(const board::BoardGrid& grid, int turn, const MovePattern&
     const std::string quoted = quote(text);
     if (matches == 0) return Parsed<Move>::fail("no legal move fits " + quoted);
     return Parsed<Move>::fail(quoted + " fits more than one legal move");
+}
+
+// Whether a piece on its file must be told apart from its twins by front and rear. Advisors
+// and elephants never need it in a real game (their twins on one file cannot make moves that
+// read alike), so they get it only on a set-up board where the plain text would fit both.
+bool needsPosition(const board::BoardGrid& grid, const MoveFacts& f) {
+    if (f.count < 2) return false;
+    if (f.kind != Kind::Advisor && f.kind != Kind::Elephant) return true;
+    MovePattern plain;
+    plain.kind = f.kind;
+    plain.file = f.file;
+    plain.action = f.action;
+    plain.target = f.target;
+    return !findMove(grid, f.side, plain, {});
 }
 
 std::optional<Kind> chinesePiece(char32_t c) {
@@ -333,7 +342,7 @@ std::string chineseMoveText(const board::BoardGrid& grid, const Move& move) {
     const MoveFacts f = factsOf(grid, move);
     const std::string_view piece = kPieceText[f.side][static_cast<int>(f.kind)];
     std::string text;
-    if (!needsPosition(f)) {
+    if (!needsPosition(grid, f)) {
         text.append(piece).append(numeral(f.side, f.file));
     } else {
         text.append(positionWord(f.index, f.count));
@@ -382,7 +391,7 @@ std::string wxfMoveText(const board::BoardGrid& grid, const Move& move) {
     const MoveFacts f = factsOf(grid, move);
     const char letter = kWxfLetters[static_cast<int>(f.kind)];
     std::string text;
-    if (!needsPosition(f)) {
+    if (!needsPosition(grid, f)) {
         text += letter;
         text += static_cast<char>('0' + f.file);
     } else if (f.kind == Kind::Soldier && (f.count >= 3 || f.otherTwinFile)) {

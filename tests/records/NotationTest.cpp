@@ -45,6 +45,9 @@ const NotationCase kCases[] = {
     // Elephants and advisors sharing a file need no front or rear.
     {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "c4e2", "相七退五", "E7-5"},
     {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "d0e1", "仕六进五", "A6+5"},
+    // Unless a set-up board lets both reach the same point: then front and rear again.
+    {"3ka4/4a4/9/9/9/9/9/9/9/4K4 b", "e8d7", "前士进４", "+A+4"},
+    {"3ka4/4a4/9/9/9/9/9/9/9/4K4 b", "e9d8", "后士进４", "-A+4"},
     // Black's front cannon is the one nearer red.
     {"rnbakabnr/9/1c7/p1p1p1p1p/1c7/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b5b4", "前炮进１", "+C+1"},
     {"rnbakabnr/9/1c7/p1p1p1p1p/1c7/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b7e7", "后炮平５", "-C=5"},
