@@ -1,5 +1,6 @@
 #include "engine/picker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/hashtable.h"
@@ -56,11 +57,14 @@ int place_evasions(tagSORT& sort) {
 }  // namespace
 
 bool history_pick(EngineMove* list, int* scores, int i, int count) {
+    if (i >= count) return false;
+    // The highest score first (a loop the compiler runs several lanes wide), then the first
+    // place holding it: the same pick as one scan keeping the first maximum.
+    int top = scores[i];
+    for (int j = i + 1; j < count; ++j) top = std::max(top, scores[j]);
+    if (top == 0) return false;
     int best = i;
-    for (int j = i + 1; j < count; ++j) {
-        if (scores[j] > scores[best]) best = j;
-    }
-    if (best >= count || scores[best] == 0) return false;
+    while (scores[best] != top) ++best;
     std::swap(list[i], list[best]);
     std::swap(scores[i], scores[best]);
     return true;
