@@ -72,11 +72,12 @@ bool history_pick(EngineMove* list, int* scores, int i, int count) {
 
 int sort_by_score(EngineMove* list, int from, int count, int floor) {
     for (int i = from; i < count; ++i) {
+        // As in history_pick: the top score, then the first place holding it.
+        int top = move_getval(list[i]);
+        for (int j = i + 1; j < count; ++j) top = std::max(top, move_getval(list[j]));
+        if (top < floor) return i;
         int best = i;
-        for (int j = i + 1; j < count; ++j) {
-            if (move_getval(list[j]) > move_getval(list[best])) best = j;
-        }
-        if (move_getval(list[best]) < floor) return i;
+        while (move_getval(list[best]) != top) ++best;
         std::swap(list[i], list[best]);
     }
     return count;
