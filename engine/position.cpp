@@ -53,13 +53,9 @@ int del_qiz(EngineSquare sq) {
     const int n = _arypospeace[sq];
     const int k = _aryposqiz[sq];
     if (k == 0) return n;
-    _arybitfile[row_(sq)] ^= static_cast<std::uint16_t>(file_bit(sq));
-    _arybitrank[col_(sq)] ^= static_cast<std::uint16_t>(rank_bit(sq));
+    detail::toggle_occupancy(sq);
     _bitpeace ^= peace_bit(n);
-    if (get_color2(k))
-        _redvl -= _eval[k][sq];
-    else
-        _blackvl -= _eval[k][254 - sq];
+    detail::side_sum(k) -= piece_value(k, sq);
     zob_xor(_zobcurrent, zob_piece(k, sq));
     _arypospeace[sq] = 0;
     _aryposqiz[sq] = 0;
@@ -70,13 +66,9 @@ int del_qiz(EngineSquare sq) {
 void add_qiz(EngineSquare sq, int n) {
     const int k = _arypq[n];
     if (k == 0) return;
-    _arybitfile[row_(sq)] ^= static_cast<std::uint16_t>(file_bit(sq));
-    _arybitrank[col_(sq)] ^= static_cast<std::uint16_t>(rank_bit(sq));
+    detail::toggle_occupancy(sq);
     _bitpeace ^= peace_bit(n);
-    if (get_color2(k))
-        _redvl += _eval[k][sq];
-    else
-        _blackvl += _eval[k][254 - sq];
+    detail::side_sum(k) += piece_value(k, sq);
     zob_xor(_zobcurrent, zob_piece(k, sq));
     _arypospeace[sq] = n;
     _aryposqiz[sq] = k;

@@ -85,10 +85,7 @@ void add_qiz(EngineSquare sq, int n);
 void change_side();
 
 namespace detail {
-// The running sum a piece of this kind adds on this square (black reads the table mirrored).
-inline int square_value(int kind, EngineSquare sq) {
-    return get_color2(kind) ? _eval[kind][sq] : _eval[kind][254 - sq];
-}
+// The running sum a piece of this kind counts in.
 inline int& side_sum(int kind) {
     return get_color2(kind) ? _redvl : _blackvl;
 }
@@ -132,10 +129,10 @@ inline int make_move(EngineMove m) {
     const int ck = _aryposqiz[to];
     detail::toggle_move(from, to, k, captured, ck);
     if (ck != 0) {
-        detail::side_sum(ck) -= detail::square_value(ck, to);
+        detail::side_sum(ck) -= piece_value(ck, to);
         _arypeacepos[captured] = 0;
     }
-    detail::side_sum(k) += detail::square_value(k, to) - detail::square_value(k, from);
+    detail::side_sum(k) += piece_value(k, to) - piece_value(k, from);
     _arypospeace[to] = n;
     _aryposqiz[to] = k;
     _arypeacepos[n] = to;
@@ -158,10 +155,10 @@ inline void unmake_move(EngineMove m, int captured) {
     }
     detail::toggle_move(from, to, k, captured, ck);
     if (ck != 0) {
-        detail::side_sum(ck) += detail::square_value(ck, to);
+        detail::side_sum(ck) += piece_value(ck, to);
         _arypeacepos[captured] = to;
     }
-    detail::side_sum(k) += detail::square_value(k, from) - detail::square_value(k, to);
+    detail::side_sum(k) += piece_value(k, from) - piece_value(k, to);
     _arypospeace[from] = n;
     _aryposqiz[from] = k;
     _arypeacepos[n] = from;

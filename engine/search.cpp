@@ -184,8 +184,8 @@ void line_string(const tagLINE& line, char* text) {
 }
 
 int move_status(EngineMove m, int captured) {
-    if (gives_check(m) != 0) return 1;
-    return captured == 0 ? -chased_(m) : 0;
+    const int status = move_status_lazy(m, captured);
+    return status == STATUS_CHASE_UNKNOWN ? -chased_(m) : status;
 }
 
 int move_status_lazy(EngineMove m, int captured) {
