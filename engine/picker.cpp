@@ -107,6 +107,7 @@ int sort_init(tagSORT& sort, EngineMove hashmove) {
     sort.goodcount = 0;
     sort.killer1seen = sort.killer2seen = 0;
     sort.historyfrom = MAX_MOVES;
+    sort.held = false;
     if (!in_check_by_history()) {
         sort.phase = PHASE_HASH;
         // A table move comes from another position when the key words collide; playing it
@@ -121,7 +122,9 @@ int sort_init(tagSORT& sort, EngineMove hashmove) {
     return only;
 }
 
-EngineMove sort_next(tagSORT& sort) {
+namespace {
+
+EngineMove pick(tagSORT& sort) {
     switch (sort.phase) {
         case PHASE_HASH:
             sort.phase = PHASE_GEN_CAPTURES;
@@ -189,6 +192,39 @@ EngineMove sort_next(tagSORT& sort) {
         default:
             return 0;
     }
+}
+
+// True when the next pick only walks lists already ordered or scored.
+bool picks_from_lists(const tagSORT& sort) {
+    if (sort.phase == PHASE_REST) return true;
+    if (sort.phase != PHASE_GOOD_CAPTURES) return false;
+    for (int i = sort.index; i < sort.goodcount; ++i)
+        if (move_getmove(sort.list[i]) != sort.hashmove) return true;
+    return false;
+}
+
+}  // namespace
+
+EngineMove sort_next(tagSORT& sort) {
+    if (sort.held) {
+        sort.held = false;
+        sort.movephase = sort.heldphase;
+        return sort.heldmove;
+    }
+    const EngineMove m = pick(sort);
+    sort.movephase = sort.phase;
+    return m;
+}
+
+bool sort_peek(tagSORT& sort, EngineMove& next) {
+    if (!sort.held) {
+        if (!picks_from_lists(sort)) return false;
+        sort.heldmove = pick(sort);
+        sort.heldphase = sort.phase;
+        sort.held = true;
+    }
+    next = sort.heldmove;
+    return true;
 }
 
 }  // namespace engine

@@ -39,6 +39,12 @@ struct tagSORT {
     // after the first few quiet moves does not pay for ordering all of them.
     int historyfrom = 0;  // first position still to be ordered by history; count when done
     std::array<int, MAX_MOVES> historyscores;
+    // The phase right after the last move sort_next returned: what that move was picked as.
+    int movephase = PHASE_HASH;
+    // A move picked ahead by sort_peek, handed out by the next sort_next.
+    bool held = false;
+    EngineMove heldmove = 0;
+    int heldphase = PHASE_HASH;
 };
 
 // Quiet moves that proved best, by 16-bit move word; cleared at the start of each search.
@@ -51,6 +57,10 @@ extern std::array<std::array<EngineMove, 2>, MAX_DISTANCE> _killertable;
 int sort_init(tagSORT& sort, EngineMove hashmove);
 // The next move, or 0 when none are left. Pseudo-legal except in check.
 EngineMove sort_next(tagSORT& sort);
+// Finds now the move the next sort_next will return, when picking it early gives the same
+// order: the picker has read the history and the position for the rest of its list. False
+// when it has not (the next step generates quiet moves or tries a killer).
+bool sort_peek(tagSORT& sort, EngineMove& next);
 
 // Orders list[from, count) by score (upper 16 bits), highest first, by selection until the
 // best remaining score is below `floor`; returns the position where ordering stopped.

@@ -166,6 +166,16 @@ inline void unmake_move(EngineMove m, int captured) {
     _aryposqiz[to] = ck;
 }
 
+// Word 0 of the key after move m, without making it (kind 0 has zero keys, so an empty
+// destination needs no test).
+inline std::uint32_t key0_after(EngineMove m) {
+    const EngineSquare from = last_(m);
+    const EngineSquare to = on_(m);
+    const int k = _aryposqiz[from];
+    return _zobcurrent.key0 ^ _zobplayer.key0 ^ zob_piece(k, from).key0 ^ zob_piece(k, to).key0 ^
+           zob_piece(_aryposqiz[to], to).key0;
+}
+
 // Sets the position from FEN text with an optional " moves m1 m2 ..." list. Returns 1, or 0
 // for text that does not describe a real position (the position is then left unchanged and
 // the reason goes to *error when given).

@@ -57,10 +57,9 @@ void push_history(EngineMove m, int captured, int status, std::uint32_t key) {
 
 // The child's table entry is fetched while the move's status is computed; the probe at the
 // child is then no longer a cache miss.
-void prefetch_entry() {
+void prefetch_entry(std::uint32_t key0 = _zobcurrent.key0) {
     if (_hashsize != 0)
-        __builtin_prefetch(
-            &_hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
+        __builtin_prefetch(&_hashtable[key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
 }
 
 int own_material() {
@@ -313,6 +312,9 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
 
     EngineMove hashmove = 0;
     if (const int v = probe_hash(alpha, beta, depth, hashmove); v > -INFINITYA) return v;
+    // The table move is searched first, mostly after the null move's subtree: its child's
+    // entry has time to arrive. (A move from a colliding key only costs a wasted fetch.)
+    if (hashmove != 0 && depth >= 2) prefetch_entry(key0_after(hashmove));
 
     tagLINE child;
     const bool inCheck = in_check_by_history();
@@ -353,10 +355,14 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
     EngineMove m;
     while ((m = sort_next(sort)) != 0) {
         const std::uint32_t key = _zobcurrent.key0;
+        // The next sibling's entry is fetched while this move's subtree is searched, which
+        // hides the memory latency of its probe entirely.
+        if (EngineMove next = 0; depth >= 2 && sort_peek(sort, next) && next != 0)
+            prefetch_entry(key0_after(next));
         const int captured = make_move(m);
         // A child below depth 1 goes straight to the quiescence search, which never probes.
         if (depth >= 2 || single != 0) prefetch_entry();
-        if (sort.phase != PHASE_GEN_CAPTURES && !inCheck && exposes_king(m, mover) != 0) {
+        if (sort.movephase != PHASE_GEN_CAPTURES && !inCheck && exposes_king(m, mover) != 0) {
             unmake_move(m, captured);
             continue;
         }
@@ -402,8 +408,8 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
         record_hash(bound, best, depth, bestmove);
     }
     // Captures are ordered by their victims already; only quiet best moves teach the tables.
-    if (bestmove != 0 && sort.phase != PHASE_GOOD_CAPTURES &&
-        !(sort.phase == PHASE_GEN_CAPTURES && good_cap(bestmove) != 0)) {
+    if (bestmove != 0 && sort.movephase != PHASE_GOOD_CAPTURES &&
+        !(sort.movephase == PHASE_GEN_CAPTURES && good_cap(bestmove) != 0)) {
         _historytable[bestmove] += depth * depth;
         auto& killers = _killertable[_distance];
         if (killers[0] != bestmove) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "engine/movegen.h"
@@ -36,19 +37,21 @@ struct OnceCase {
     const char* killer2;
 };
 
+const OnceCase kOnceCases[] = {
+    {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1", "h2e2", "b0c2",
+     "h0g2"},
+    {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1", "h2h9", "h2e2",
+     "a0a9"},
+    {"2bakab2/9/n3c1n2/2p1p1R1p/pr7/4P1P2/P1PrN2cP/1CN1CR3/9/2BAKAB2 b - - 0 1", "h3h0", "b5b3",
+     "a9a8"},
+    {"2b1ka3/4a4/9/p7R/9/9/P2p4P/9/9/3AKA1r1 b - - 0 1", "h0f0", "e9e8", "h0h1"},
+    {"4k4/9/9/9/4r4/9/9/9/9/3AKA3 b - - 0 1 moves e5e4", "", "", ""},
+};
+
 // Whatever the hash move and killers, every pseudo-legal move comes out exactly once and the
 // hash move first; a killer that is no move here (a0a9 from an empty square) never appears.
 TEST_F(PickerTest, YieldsEveryMoveOnceWithTheHashMoveFirst) {
-    const OnceCase cases[] = {
-        {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1", "h2e2", "b0c2",
-         "h0g2"},
-        {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1", "h2h9", "h2e2",
-         "a0a9"},
-        {"2bakab2/9/n3c1n2/2p1p1R1p/pr7/4P1P2/P1PrN2cP/1CN1CR3/9/2BAKAB2 b - - 0 1", "h3h0", "b5b3",
-         "a9a8"},
-        {"2b1ka3/4a4/9/p7R/9/9/P2p4P/9/9/3AKA1r1 b - - 0 1", "h0f0", "e9e8", "h0h1"},
-    };
-    for (const OnceCase& c : cases) {
+    for (const OnceCase& c : std::span(kOnceCases).first(4)) {
         SCOPED_TRACE(c.fen);
         setPosition(c.fen);
         setKillers(c.killer1, c.killer2);
@@ -120,6 +123,46 @@ TEST_F(PickerTest, EvasionsInCheckAreAllLegal) {
         const int captured = engine::make_move(m);
         EXPECT_EQ(engine::check_(engine::RED), 0) << engine::move_text(m);
         engine::unmake_move(m, captured);
+    }
+}
+
+// Picking ahead must not change the order, even though the search raises history scores while
+// a move's subtree is searched: a peek may not read the history early. Each returned move here
+// bumps the history of other moves, as its subtree would, and both drains see the same bumps.
+TEST_F(PickerTest, PeekingAheadKeepsTheOrderAndThePhases) {
+    struct Pick {
+        EngineMove move;
+        int phase;
+        bool operator==(const Pick&) const = default;
+    };
+    for (const OnceCase& c : kOnceCases) {
+        SCOPED_TRACE(c.fen);
+        setPosition(c.fen);
+        const std::vector<EngineMove> all = generated();
+        auto drainWith = [&](bool peek) {
+            engine::_historytable.fill(0);
+            setKillers(c.killer1, c.killer2);
+            engine::tagSORT sort;
+            engine::sort_init(sort, mv(c.hash));
+            std::vector<Pick> picks;
+            bool peeked = false;
+            EngineMove ahead = 0;
+            for (int step = 0;; ++step) {
+                const EngineMove m = engine::sort_next(sort);
+                if (peeked) {
+                    EXPECT_EQ(ahead, m);
+                }
+                if (m == 0) break;
+                picks.push_back({m, sort.movephase});
+                // As in the search: the next move is picked before this one's subtree runs.
+                peeked = peek && engine::sort_peek(sort, ahead);
+                engine::_historytable[all[(step * 7) % all.size()]] += 5 + step;
+            }
+            return picks;
+        };
+        const std::vector<Pick> plain = drainWith(false);
+        EXPECT_GT(plain.size(), 1u);
+        EXPECT_EQ(drainWith(true), plain);
     }
 }
 
