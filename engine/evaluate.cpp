@@ -145,10 +145,6 @@ int shape_danger(const ShapeView& v) {
     return danger;
 }
 
-bool is_kind(EngineSquare sq, int side, int type) {
-    return sq != 0 && _aryposqiz[sq] == (type | (side == RED ? RED_BIT : 0));
-}
-
 // The piece between a slider and a target on its line, which must lie on the cannon mask.
 EngineSquare screen_between(EngineSquare from, EngineSquare target) {
     if (col_(from) == col_(target))
@@ -178,17 +174,20 @@ EngineSquare capture_target(EngineSquare from, EngineSquare beyond) {
     return _aryprecf[from][_arybitfile[row_(from)]][beyond < from ? 0 : 1];
 }
 
-int hold_sum(int s) {
-    const int o = 1 - s;
-    const int tag = side_tag(s);
-    const int opp_tag = side_tag(o);
+template <int S>
+int hold_sum() {
+    constexpr int o = 1 - S;
+    constexpr int tag = side_tag(S);
+    constexpr int opp_tag = side_tag(o);
+    constexpr int knight = KNIGHT | (o == RED ? RED_BIT : 0);
+    constexpr int cannon_kind = CANNON | (o == RED ? RED_BIT : 0);
     const EngineSquare general = _arypeacepos[opp_tag + 16];
+    const EngineSquare rooks[2] = {_arypeacepos[opp_tag + 1], _arypeacepos[opp_tag + 2]};
     // Every pin lies on a line through the general or an enemy rook: a slider on none of
-    // their rows and columns is passed over at once.
+    // their rows and columns is passed over at once. (Square 0 is off the board and empty.)
     unsigned rows = 0;
     unsigned cols = 0;
-    for (const EngineSquare target :
-         {general, _arypeacepos[opp_tag + 1], _arypeacepos[opp_tag + 2]}) {
+    for (const EngineSquare target : {general, rooks[0], rooks[1]}) {
         if (target == 0) continue;
         rows |= 1u << row_(target);
         cols |= 1u << col_(target);
@@ -196,22 +195,24 @@ int hold_sum(int s) {
     auto on_a_target_line = [rows, cols](EngineSquare sq) {
         return (((rows >> row_(sq)) | (cols >> col_(sq))) & 1u) != 0;
     };
+    auto knight_or_cannon = [](EngineSquare sq) {
+        const int k = _aryposqiz[sq];
+        return k == knight || k == cannon_kind;
+    };
     int sum = 0;
     for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks pin knights and cannons
         const EngineSquare rook = _arypeacepos[n];
         if (rook == 0 || !on_a_target_line(rook)) continue;
         if (general != 0 && cannon_mask_has(rook, general)) {
             const EngineSquare between = screen_between(rook, general);
-            if ((is_kind(between, o, KNIGHT) || is_kind(between, o, CANNON)) &&
-                !protected_(between, o, general))
+            if (knight_or_cannon(between) && !protected_(between, o, general))
                 sum += pin_bonus(general, rook);
         }
-        for (int m = opp_tag + 1; m <= opp_tag + 2; ++m) {
-            const EngineSquare target = _arypeacepos[m];
+        for (const EngineSquare target : rooks) {
             if (target == 0 || !cannon_mask_has(rook, target)) continue;
             const EngineSquare between = screen_between(rook, target);
-            if ((is_kind(between, o, KNIGHT) || is_kind(between, o, CANNON)) &&
-                !protected_(target, o, 0) && !protected_(between, o, target))
+            if (knight_or_cannon(between) && !protected_(target, o, 0) &&
+                !protected_(between, o, target))
                 sum += pin_bonus(target, rook);
         }
     }
@@ -220,14 +221,13 @@ int hold_sum(int s) {
         if (cannon == 0 || !on_a_target_line(cannon)) continue;
         if (general != 0 && super_mask_has(cannon, general)) {
             const EngineSquare between = capture_target(cannon, general);
-            if (is_kind(between, o, KNIGHT) && !protected_(between, o, general))
+            if (_aryposqiz[between] == knight && !protected_(between, o, general))
                 sum += pin_bonus(general, cannon);
         }
-        for (int m = opp_tag + 1; m <= opp_tag + 2; ++m) {
-            const EngineSquare target = _arypeacepos[m];
+        for (const EngineSquare target : rooks) {
             if (target == 0 || !super_mask_has(cannon, target)) continue;
             const EngineSquare between = capture_target(cannon, target);
-            if (is_kind(between, o, KNIGHT) && !protected_(between, o, target))
+            if (_aryposqiz[between] == knight && !protected_(between, o, target))
                 sum += pin_bonus(target, cannon);
         }
     }
@@ -333,8 +333,8 @@ int evaluate_shape() {
 }
 
 int evaluate_hold() {
-    const int red = hold_sum(RED);
-    const int black = hold_sum(BLACK);
+    const int red = hold_sum<RED>();
+    const int black = hold_sum<BLACK>();
     return _turn == RED ? red - black : black - red;
 }
 

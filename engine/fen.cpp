@@ -182,7 +182,7 @@ std::string play_listed_move(std::string_view text) {
     const int captured = make_move(m);
     int status = check_(_turn);
     if (status == 0 && captured == 0) status = -chased_(m);
-    _aryhispath[_mvcc++] = tagHISTORY{m, captured, status, key};
+    push_history(m, captured, status, key);
     return {};
 }
 

@@ -20,6 +20,9 @@ struct tagHISTORY {
     int captured = 0;       // piece number taken, 0 if none
     int status = 0;         // 1 in check after the move, else -slot of a chased piece, or 0
     std::uint32_t key = 0;  // word 0 of the Zobrist key before the move
+    // Entries up to and including this one since the last capture or pass: how far back a
+    // repetition can lie.
+    int reversible = 0;
 };
 
 // Status of a quiet move without check whose chase has not been looked at. The search stores
@@ -75,6 +78,12 @@ inline int get_qiz(EngineSquare sq) {
 }
 inline void set_qiz(EngineSquare sq, int kind) {
     _aryposqiz[sq] = kind;
+}
+
+// Records a move just made (0 for a pass); key is word 0 of the key before it.
+inline void push_history(EngineMove m, int captured, int status, std::uint32_t key) {
+    const int reversible = m == 0 || captured != 0 ? 0 : _aryhispath[_mvcc - 1].reversible + 1;
+    _aryhispath[_mvcc++] = tagHISTORY{m, captured, status, key, reversible};
 }
 
 // Takes the piece off a square; returns its number, 0 if the square was empty.

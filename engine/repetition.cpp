@@ -1,5 +1,6 @@
 #include "engine/repetition.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/hashtable.h"
@@ -36,13 +37,13 @@ struct Walk {
 // position before it is the current one (the nearest such when `nearest`); 0 if none.
 int oldest_occurrence(int limit, bool nearest) {
     const std::uint32_t current = _zobcurrent.key0;
+    const int last = _mvcc - 1;
+    const int walkable = std::min(limit, _aryhispath[last].reversible);
     int found = 0;
     // Only entries two, four, ... back start from the side now to move.
-    for (int i = _mvcc - 1, walked = 0; i >= 1 && walked < limit; --i, ++walked) {
-        const tagHISTORY& entry = _aryhispath[i];
-        if (entry.move == 0 || entry.captured != 0) break;
-        if ((walked & 1) != 0 && entry.key == current) {
-            found = i;
+    for (int walked = 1; walked < walkable; walked += 2) {
+        if (_aryhispath[last - walked].key == current) {
+            found = last - walked;
             if (nearest) break;
         }
     }
@@ -95,7 +96,7 @@ int walk_history(int limit, bool firstDecides, OnMatch onMatch) {
 
 }  // namespace
 
-int rep_status() {
+int rep_status_walk() {
     return walk_history(_distance + 10, true, [](int self, int opponent) {
         if (self < opponent) return REP_WIN;
         if (self > opponent) return REP_LOSS;

@@ -51,10 +51,6 @@ bool stopped() {
     return _stopping.load(std::memory_order_relaxed) != 0;
 }
 
-void push_history(EngineMove m, int captured, int status, std::uint32_t key) {
-    _aryhispath[_mvcc++] = tagHISTORY{m, captured, status, key};
-}
-
 // The child's table entry is fetched while the move's status is computed; the probe at the
 // child is then no longer a cache miss.
 void prefetch_entry(std::uint32_t key0 = _zobcurrent.key0) {
