@@ -174,6 +174,16 @@ EngineSquare capture_target(EngineSquare from, EngineSquare beyond) {
     return _aryprecf[from][_arybitfile[row_(from)]][beyond < from ? 0 : 1];
 }
 
+// A square's row as one of the low 16 bits and its column as one of the high 16; 0 for square
+// 0, where a piece off the board is kept. Two squares share a line exactly when their words
+// share a bit.
+constexpr std::array<std::uint32_t, 256> make_line_bits() {
+    std::array<std::uint32_t, 256> t{};
+    for (int sq = 1; sq < 256; ++sq) t[sq] = (1u << row_(sq)) | (1u << (16 + col_(sq)));
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> kLineBits = make_line_bits();
+
 template <int S>
 int hold_sum() {
     constexpr int o = 1 - S;
@@ -183,26 +193,23 @@ int hold_sum() {
     constexpr int cannon_kind = CANNON | (o == RED ? RED_BIT : 0);
     const EngineSquare general = _arypeacepos[opp_tag + 16];
     const EngineSquare rooks[2] = {_arypeacepos[opp_tag + 1], _arypeacepos[opp_tag + 2]};
-    // Every pin lies on a line through the general or an enemy rook: a slider on none of
-    // their rows and columns is passed over at once. (Square 0 is off the board and empty.)
-    unsigned rows = 0;
-    unsigned cols = 0;
-    for (const EngineSquare target : {general, rooks[0], rooks[1]}) {
-        if (target == 0) continue;
-        rows |= 1u << row_(target);
-        cols |= 1u << col_(target);
-    }
-    auto on_a_target_line = [rows, cols](EngineSquare sq) {
-        return (((rows >> row_(sq)) | (cols >> col_(sq))) & 1u) != 0;
-    };
+    // Every pin lies on a line through the general or an enemy rook: when none of our rooks
+    // and cannons stands on one of their rows or columns (the usual case) there is no pin.
+    const std::uint32_t lines = kLineBits[general] | kLineBits[rooks[0]] | kLineBits[rooks[1]];
+    const EngineSquare sliders[4] = {_arypeacepos[tag + 1], _arypeacepos[tag + 2],
+                                     _arypeacepos[tag + 5], _arypeacepos[tag + 6]};
+    if (((kLineBits[sliders[0]] | kLineBits[sliders[1]] | kLineBits[sliders[2]] |
+          kLineBits[sliders[3]]) &
+         lines) == 0)
+        return 0;
+    auto on_a_target_line = [lines](EngineSquare sq) { return (kLineBits[sq] & lines) != 0; };
     auto knight_or_cannon = [](EngineSquare sq) {
         const int k = _aryposqiz[sq];
         return k == knight || k == cannon_kind;
     };
     int sum = 0;
-    for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks pin knights and cannons
-        const EngineSquare rook = _arypeacepos[n];
-        if (rook == 0 || !on_a_target_line(rook)) continue;
+    for (const EngineSquare rook : {sliders[0], sliders[1]}) {  // rooks pin knights and cannons
+        if (!on_a_target_line(rook)) continue;
         if (general != 0 && cannon_mask_has(rook, general)) {
             const EngineSquare between = screen_between(rook, general);
             if (knight_or_cannon(between) && !protected_(between, o, general))
@@ -216,9 +223,8 @@ int hold_sum() {
                 sum += pin_bonus(target, rook);
         }
     }
-    for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons pin knights
-        const EngineSquare cannon = _arypeacepos[n];
-        if (cannon == 0 || !on_a_target_line(cannon)) continue;
+    for (const EngineSquare cannon : {sliders[2], sliders[3]}) {  // cannons pin knights
+        if (!on_a_target_line(cannon)) continue;
         if (general != 0 && super_mask_has(cannon, general)) {
             const EngineSquare between = capture_target(cannon, general);
             if (_aryposqiz[between] == knight && !protected_(between, o, general))
@@ -246,18 +252,36 @@ int rook_mobility(int side) {
     return squares;
 }
 
+// A knight's steps to squares that are not poor, with the leg each needs empty. Only how many
+// of them are good counts, not which, so the poor ones are dropped from the lists once.
+struct KnightStep {
+    std::uint8_t to;
+    std::uint8_t leg;
+};
+using KnightSteps = std::array<std::array<KnightStep, 9>, 256>;
+
+KnightSteps build_knight_steps() {
+    pregen_all();
+    KnightSteps steps{};
+    for (int sq = 0; sq < 256; ++sq) {
+        int n = 0;
+        for (int i = 0; _arypren[sq][i] != 0; ++i)
+            if (!is_poor_knight_square(_arypren[sq][i]))
+                steps[sq][n++] = {_arypren[sq][i], _aryprent[sq][i]};
+    }
+    return steps;
+}
+
 int knight_penalty(int side) {
+    static const KnightSteps steps = build_knight_steps();
     const int tag = side_tag(side);
     int penalty = 0;
     for (int n = tag + 3; n <= tag + 4; ++n) {
         const EngineSquare sq = _arypeacepos[n];
         if (sq == 0) continue;
         int good = 0;
-        for (int i = 0; _arypren[sq][i] != 0 && good < 2; ++i) {
-            const EngineSquare to = _arypren[sq][i];
-            if (!is_poor_knight_square(to) && _aryposqiz[_aryprent[sq][i]] == 0 &&
-                !protected_(to, 1 - side, 0))
-                ++good;
+        for (const KnightStep* step = steps[sq].data(); step->to != 0 && good < 2; ++step) {
+            if (_aryposqiz[step->leg] == 0 && !protected_(step->to, 1 - side, 0)) ++good;
         }
         penalty += good == 0 ? 10 : good == 1 ? 5 : 0;
     }

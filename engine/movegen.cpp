@@ -274,27 +274,29 @@ int gives_check(EngineMove m) {
 namespace {
 
 // The attack test is asked for every capture's victim and every knight destination the
-// evaluation looks at, so it is written per side with the cheapest tests first.
-template <int Side>
+// evaluation looks at, so it is written per side with the cheapest tests first, and twice:
+// most callers exclude no square, and their version drops every comparison with it.
+template <int Side, bool Excludes>
 int protected_by(EngineSquare sq, EngineSquare excl) {
     constexpr int pawn = PAWN | (Side == RED ? RED_BIT : 0);
     constexpr int tag = side_tag(Side);
+    auto counts = [excl](EngineSquare at) { return !Excludes || at != excl; };
     if (_aryposqiz[Side == RED ? sq + 16 : sq - 16] == pawn) return 1;
     if (Side == RED ? sq < 128 : sq > 128) {
-        if (sq - 1 != excl && _aryposqiz[sq - 1] == pawn) return 1;
-        if (sq + 1 != excl && _aryposqiz[sq + 1] == pawn) return 1;
+        if (counts(sq - 1) && _aryposqiz[sq - 1] == pawn) return 1;
+        if (counts(sq + 1) && _aryposqiz[sq + 1] == pawn) return 1;
     } else {
         if (in_fort(sq)) {
             const EngineSquare king = _arypeacepos[tag + 16];
-            if (king != 0 && king != excl && span_(king, sq) == 1) return 1;
+            if (king != 0 && counts(king) && span_(king, sq) == 1) return 1;
             for (int n = tag + 12; n <= tag + 13; ++n) {
                 const EngineSquare at = _arypeacepos[n];
-                if (at != 0 && at != excl && span_(at, sq) == 2) return 1;
+                if (at != 0 && counts(at) && span_(at, sq) == 2) return 1;
             }
         }
         for (int n = tag + 14; n <= tag + 15; ++n) {
             const EngineSquare at = _arypeacepos[n];
-            if (at != 0 && at != excl && span_(at, sq) == 3 && _aryposqiz[(at + sq) / 2] == 0)
+            if (at != 0 && counts(at) && span_(at, sq) == 3 && _aryposqiz[(at + sq) / 2] == 0)
                 return 1;
         }
     }
@@ -302,7 +304,7 @@ int protected_by(EngineSquare sq, EngineSquare excl) {
     const int col = col_(sq);
     for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks
         const EngineSquare at = _arypeacepos[n];
-        if (at == 0 || at == excl) continue;
+        if (at == 0 || !counts(at)) continue;
         if (col_(at) == col) {
             if ((_aryprerrmsk[at][_arybitrank[col]] & rank_bit(sq)) != 0) return 1;
         } else if (row_(at) == row) {
@@ -317,7 +319,7 @@ int protected_by(EngineSquare sq, EngineSquare excl) {
     }
     for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons
         const EngineSquare at = _arypeacepos[n];
-        if (at == 0 || at == excl) continue;
+        if (at == 0 || !counts(at)) continue;
         if (col_(at) == col) {
             if ((_aryprecrmsk[at][_arybitrank[col]] & rank_bit(sq)) != 0) return 1;
         } else if (row_(at) == row) {
@@ -330,7 +332,9 @@ int protected_by(EngineSquare sq, EngineSquare excl) {
 }  // namespace
 
 int protected_(EngineSquare sq, int side, EngineSquare excl) {
-    return side == RED ? protected_by<RED>(sq, excl) : protected_by<BLACK>(sq, excl);
+    if (excl == 0)
+        return side == RED ? protected_by<RED, false>(sq, 0) : protected_by<BLACK, false>(sq, 0);
+    return side == RED ? protected_by<RED, true>(sq, excl) : protected_by<BLACK, true>(sq, excl);
 }
 
 int chased_(EngineMove m) {
