@@ -186,33 +186,45 @@ int legal_move(EngineMove m) {
     }
 }
 
-int check_(int side) {
-    const EngineSquare k = _arypeacepos[side == RED ? RED_KING_PEACE : BLACK_KING_PEACE];
+namespace {
+
+// Written per side, and without tests for "no square": the tables use square 0 for that, and
+// square 0 is off the board and always empty, so it never matches a piece.
+template <int Side>
+int check_by() {
+    const EngineSquare k = _arypeacepos[Side == RED ? RED_KING_PEACE : BLACK_KING_PEACE];
     if (k == 0) return 0;
-    const int opp = side == RED ? 0 : RED_BIT;  // colour bit of the attacking pieces
+    constexpr int opp = Side == RED ? 0 : RED_BIT;  // colour bit of the attacking pieces
+    constexpr int opp_tag = side_tag_opp(Side);
     const unsigned row_occ = _arybitfile[row_(k)];
     const unsigned col_occ = _arybitrank[col_(k)];
     // Nearest pieces on the king's lines: a rook there checks, and so does the other king
     // on an open file.
     for (const EngineSquare sq : _aryprerr[k][col_occ]) {
         const int kind = _aryposqiz[sq];
-        if (sq != 0 && (kind == (ROOK | opp) || kind == (KING | opp))) return 1;
+        if (kind == (ROOK | opp) || kind == (KING | opp)) return 1;
     }
     for (const EngineSquare sq : _aryprerf[k][row_occ])
-        if (sq != 0 && _aryposqiz[sq] == (ROOK | opp)) return 1;
+        if (_aryposqiz[sq] == (ROOK | opp)) return 1;
     // A cannon checks from the square a cannon on the king's square would capture.
     for (const EngineSquare sq : _aryprecr[k][col_occ])
-        if (sq != 0 && _aryposqiz[sq] == (CANNON | opp)) return 1;
+        if (_aryposqiz[sq] == (CANNON | opp)) return 1;
     for (const EngineSquare sq : _aryprecf[k][row_occ])
-        if (sq != 0 && _aryposqiz[sq] == (CANNON | opp)) return 1;
-    const int opp_tag = side_tag_opp(side);
+        if (_aryposqiz[sq] == (CANNON | opp)) return 1;
     for (int n = opp_tag + 3; n <= opp_tag + 4; ++n) {
         const EngineSquare sq = _arypeacepos[n];
         if (sq != 0 && knight_reaches(sq, k)) return 1;
     }
-    for (const std::uint8_t* sq = _aryprepk[k].data(); *sq != 0; ++sq)
-        if (_aryposqiz[*sq] == (PAWN | opp)) return 1;
-    return 0;
+    // At most four pawn squares, the rest of the list being zeros.
+    const auto& pawns = _aryprepk[k];
+    return (_aryposqiz[pawns[0]] == (PAWN | opp)) | (_aryposqiz[pawns[1]] == (PAWN | opp)) |
+           (_aryposqiz[pawns[2]] == (PAWN | opp)) | (_aryposqiz[pawns[3]] == (PAWN | opp));
+}
+
+}  // namespace
+
+int check_(int side) {
+    return side == RED ? check_by<RED>() : check_by<BLACK>();
 }
 
 namespace {
@@ -288,23 +300,22 @@ int protected_by(EngineSquare sq, EngineSquare excl) {
     } else {
         if (in_fort(sq)) {
             const EngineSquare king = _arypeacepos[tag + 16];
-            if (king != 0 && counts(king) && span_(king, sq) == 1) return 1;
+            if (counts(king) && span_(king, sq) == 1) return 1;
             for (int n = tag + 12; n <= tag + 13; ++n) {
                 const EngineSquare at = _arypeacepos[n];
-                if (at != 0 && counts(at) && span_(at, sq) == 2) return 1;
+                if (counts(at) && span_(at, sq) == 2) return 1;
             }
         }
         for (int n = tag + 14; n <= tag + 15; ++n) {
             const EngineSquare at = _arypeacepos[n];
-            if (at != 0 && counts(at) && span_(at, sq) == 3 && _aryposqiz[(at + sq) / 2] == 0)
-                return 1;
+            if (counts(at) && span_(at, sq) == 3 && _aryposqiz[(at + sq) / 2] == 0) return 1;
         }
     }
     const int row = row_(sq);
     const int col = col_(sq);
     for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks
         const EngineSquare at = _arypeacepos[n];
-        if (at == 0 || !counts(at)) continue;
+        if (!counts(at)) continue;
         if (col_(at) == col) {
             if ((_aryprerrmsk[at][_arybitrank[col]] & rank_bit(sq)) != 0) return 1;
         } else if (row_(at) == row) {
@@ -313,13 +324,12 @@ int protected_by(EngineSquare sq, EngineSquare excl) {
     }
     for (int n = tag + 3; n <= tag + 4; ++n) {  // knights
         const EngineSquare at = _arypeacepos[n];
-        if (at == 0) continue;
         const int leg = spannt_(at, sq);
         if (leg != 0 && _aryposqiz[at + leg] == 0) return 1;
     }
     for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons
         const EngineSquare at = _arypeacepos[n];
-        if (at == 0 || !counts(at)) continue;
+        if (!counts(at)) continue;
         if (col_(at) == col) {
             if ((_aryprecrmsk[at][_arybitrank[col]] & rank_bit(sq)) != 0) return 1;
         } else if (row_(at) == row) {
