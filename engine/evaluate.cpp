@@ -184,32 +184,41 @@ constexpr std::array<std::uint32_t, 256> make_line_bits() {
 }
 constexpr std::array<std::uint32_t, 256> kLineBits = make_line_bits();
 
+// The line words of one side's pieces that take part in pins, each kind's OR'd together.
+struct PinLines {
+    std::uint32_t general, rooks, knights, cannons;
+};
+
+PinLines pin_lines(int side) {
+    const int tag = side_tag(side);
+    const auto bits = [tag](int n) { return kLineBits[_arypeacepos[tag + n]]; };
+    return {bits(16), bits(1) | bits(2), bits(3) | bits(4), bits(5) | bits(6)};
+}
+
 template <int S>
-int hold_sum() {
+int hold_sum(const PinLines& own, const PinLines& their) {
     constexpr int o = 1 - S;
     constexpr int tag = side_tag(S);
     constexpr int opp_tag = side_tag(o);
     constexpr int knight = KNIGHT | (o == RED ? RED_BIT : 0);
     constexpr int cannon_kind = CANNON | (o == RED ? RED_BIT : 0);
+    // A pin needs the slider, the pinned piece and the target (the enemy general or a rook) on
+    // one line: a rook pins a knight or cannon, a cannon a knight. When no such three share a
+    // row or column (the usual case) there is nothing to look for.
+    const std::uint32_t targets = their.general | their.rooks;
+    const std::uint32_t rook_lines = targets & (their.knights | their.cannons);
+    const std::uint32_t cannon_lines = targets & their.knights;
+    if (((own.rooks & rook_lines) | (own.cannons & cannon_lines)) == 0) return 0;
     const EngineSquare general = _arypeacepos[opp_tag + 16];
     const EngineSquare rooks[2] = {_arypeacepos[opp_tag + 1], _arypeacepos[opp_tag + 2]};
-    // Every pin lies on a line through the general or an enemy rook: when none of our rooks
-    // and cannons stands on one of their rows or columns (the usual case) there is no pin.
-    const std::uint32_t lines = kLineBits[general] | kLineBits[rooks[0]] | kLineBits[rooks[1]];
-    const EngineSquare sliders[4] = {_arypeacepos[tag + 1], _arypeacepos[tag + 2],
-                                     _arypeacepos[tag + 5], _arypeacepos[tag + 6]};
-    if (((kLineBits[sliders[0]] | kLineBits[sliders[1]] | kLineBits[sliders[2]] |
-          kLineBits[sliders[3]]) &
-         lines) == 0)
-        return 0;
-    auto on_a_target_line = [lines](EngineSquare sq) { return (kLineBits[sq] & lines) != 0; };
     auto knight_or_cannon = [](EngineSquare sq) {
         const int k = _aryposqiz[sq];
         return k == knight || k == cannon_kind;
     };
     int sum = 0;
-    for (const EngineSquare rook : {sliders[0], sliders[1]}) {  // rooks pin knights and cannons
-        if (!on_a_target_line(rook)) continue;
+    for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks pin knights and cannons
+        const EngineSquare rook = _arypeacepos[n];
+        if ((kLineBits[rook] & rook_lines) == 0) continue;
         if (general != 0 && cannon_mask_has(rook, general)) {
             const EngineSquare between = screen_between(rook, general);
             if (knight_or_cannon(between) && !protected_(between, o, general))
@@ -223,8 +232,9 @@ int hold_sum() {
                 sum += pin_bonus(target, rook);
         }
     }
-    for (const EngineSquare cannon : {sliders[2], sliders[3]}) {  // cannons pin knights
-        if (!on_a_target_line(cannon)) continue;
+    for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons pin knights
+        const EngineSquare cannon = _arypeacepos[n];
+        if ((kLineBits[cannon] & cannon_lines) == 0) continue;
         if (general != 0 && super_mask_has(cannon, general)) {
             const EngineSquare between = capture_target(cannon, general);
             if (_aryposqiz[between] == knight && !protected_(between, o, general))
@@ -357,8 +367,10 @@ int evaluate_shape() {
 }
 
 int evaluate_hold() {
-    const int red = hold_sum<RED>();
-    const int black = hold_sum<BLACK>();
+    const PinLines red_lines = pin_lines(RED);
+    const PinLines black_lines = pin_lines(BLACK);
+    const int red = hold_sum<RED>(red_lines, black_lines);
+    const int black = hold_sum<BLACK>(black_lines, red_lines);
     return _turn == RED ? red - black : black - red;
 }
 
