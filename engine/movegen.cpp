@@ -229,62 +229,6 @@ int check_(int side) {
 
 namespace {
 
-EngineSquare king_of(int side) {
-    return _arypeacepos[side == RED ? RED_KING_PEACE : BLACK_KING_PEACE];
-}
-
-// On the king's row or column, or one of the eight squares around it.
-bool touches_king(EngineSquare sq, EngineSquare king) {
-    const int dr = row_(sq) - row_(king);
-    const int dc = col_(sq) - col_(king);
-    return dr == 0 || dc == 0 || (dr >= -1 && dr <= 1 && dc >= -1 && dc <= 1);
-}
-
-// Within two rows and two columns: where a knight checks from.
-bool within_two(EngineSquare sq, EngineSquare king) {
-    const int dr = row_(sq) - row_(king);
-    const int dc = col_(sq) - col_(king);
-    return dr >= -2 && dr <= 2 && dc >= -2 && dc <= 2;
-}
-
-}  // namespace
-
-// A move that stays off the king's lines and its neighbourhood cannot open a line to it, add
-// a cannon screen, or unblock a knight's leg (the legs of a knight check are the diagonal
-// neighbours); the king itself moving is always looked at.
-int exposes_king(EngineMove m, int mover) {
-    const EngineSquare king = king_of(mover);
-    if (king == 0) return 0;
-    if (king != on_(m) && !touches_king(last_(m), king) && !touches_king(on_(m), king)) return 0;
-    return check_(mover);
-}
-
-// A check is answered by moving the king, or by changing a square of the attack: the line of
-// a rook, cannon or facing general (blocking, capturing, taking a screen away), a knight's
-// leg (a diagonal neighbour) or a checking knight's own square (within two rows and columns).
-int may_answer_check(EngineMove m) {
-    const EngineSquare king = king_of(_turn);
-    const EngineSquare from = last_(m);
-    const EngineSquare to = on_(m);
-    return king == 0 || king == from || touches_king(from, king) || touches_king(to, king) ||
-           within_two(to, king);
-}
-
-// Checks come from the lines and neighbourhood as above, or from a knight landing within two
-// rows and columns of the king.
-int gives_check(EngineMove m) {
-    const EngineSquare king = king_of(_turn);
-    if (king == 0) return 0;
-    const EngineSquare to = on_(m);
-    if (!touches_king(last_(m), king) && !touches_king(to, king)) {
-        if (type_of(_aryposqiz[to]) != KNIGHT) return 0;
-        if (!within_two(to, king)) return 0;
-    }
-    return check_(_turn);
-}
-
-namespace {
-
 // The attack test is asked for every capture's victim and every knight destination the
 // evaluation looks at, so it is written per side with the cheapest tests first, and twice:
 // most callers exclude no square, and their version drops every comparison with it.
