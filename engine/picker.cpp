@@ -6,6 +6,7 @@
 #include "engine/hashtable.h"
 #include "engine/movegen.h"
 #include "engine/position.h"
+#include "engine/scratch_move.h"
 
 namespace engine {
 
@@ -34,9 +35,10 @@ int place_evasions(tagSORT& sort) {
             sort.list[0] = m;
         } else {
             if (may_answer_check(m) == 0) continue;
-            const int captured = make_move(m);
+            // Only the attack test reads the probe: the scratch move skips the key and sums.
+            const ScratchMove probe = scratch_make(m);
             const bool legal = check_(mover) == 0;
-            unmake_move(m, captured);
+            scratch_unmake(probe);
             if (!legal) continue;
             if (m == sort.killer1) {
                 sort.list[1] = m;

@@ -12,6 +12,7 @@
 #include "engine/picker.h"
 #include "engine/position.h"
 #include "engine/repetition.h"
+#include "engine/scratch_move.h"
 
 namespace engine {
 
@@ -454,11 +455,19 @@ int search_quies(int alpha, int beta) {
             historyfrom = history_pick(list.data(), scores.data(), i, count) ? i + 1 : count;
         }
         const EngineMove m = move_getmove(list[i]);
-        if (inCheck && may_answer_check(m) == 0) continue;
+        if (inCheck) {
+            // Most candidate evasions leave the general attacked: they are tried on a scratch
+            // move, which skips the key and the sums.
+            if (may_answer_check(m) == 0) continue;
+            const ScratchMove probe = scratch_make(m);
+            const bool legal = check_(mover) == 0;
+            scratch_unmake(probe);
+            if (!legal) continue;
+        }
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
         ++_distance;
-        if ((inCheck ? check_(mover) : exposes_king(m, mover)) != 0) {
+        if (!inCheck && exposes_king(m, mover) != 0) {
             unmake_move(m, captured);
             --_distance;
             continue;
