@@ -36,6 +36,65 @@ void push_line_captures(EngineMove*& out, EngineSquare from, const std::array<st
         if (to != 0 && is_opponent<Side>(to)) *out++ = make_move_word(from, to);
 }
 
+// Captures of a stepping piece: every slot of its destination list is read, the slots past
+// the end included. Those hold square 0, which is always empty, so they add nothing; a fixed
+// count lets the compiler lay the reads out without a loop whose end is hard to predict.
+template <int Side, std::size_t N>
+void push_step_captures(EngineMove*& out, EngineSquare from, const std::uint8_t* to) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (is_opponent<Side>(to[i])) *out++ = make_move_word(from, to[i]);
+}
+
+template <int Side>
+int generate_captures(EngineMove* list) {
+    constexpr int tag = side_tag(Side);
+    EngineMove* out = list;
+    for (int n = tag + 1; n <= tag + 2; ++n) {  // rooks
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        push_line_captures<Side>(out, sq, _aryprerf[sq][_arybitfile[row_(sq)]],
+                                 _aryprerr[sq][_arybitrank[col_(sq)]]);
+    }
+    for (int n = tag + 3; n <= tag + 4; ++n) {  // knights
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        const auto& to = _arypren[sq];
+        const auto& leg = _aryprent[sq];
+        // The destination is the rarer condition, so it is read first.
+        for (std::size_t i = 0; i < leg.size(); ++i)
+            if (is_opponent<Side>(to[i]) && _aryposqiz[leg[i]] == 0)
+                *out++ = make_move_word(sq, to[i]);
+    }
+    for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        push_line_captures<Side>(out, sq, _aryprecf[sq][_arybitfile[row_(sq)]],
+                                 _aryprecr[sq][_arybitrank[col_(sq)]]);
+    }
+    for (int n = tag + 7; n <= tag + 11; ++n) {  // pawns
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq != 0) push_step_captures<Side, 3>(out, sq, _aryprep[Side][sq].data());
+    }
+    for (int n = tag + 12; n <= tag + 13; ++n) {  // advisors
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq != 0) push_step_captures<Side, 4>(out, sq, _aryprea[sq].data());
+    }
+    for (int n = tag + 14; n <= tag + 15; ++n) {  // bishops
+        const EngineSquare sq = _arypeacepos[n];
+        if (sq == 0) continue;
+        const auto& to = _arypreb[sq];
+        const auto& eye = _aryprebt[sq];
+        for (std::size_t i = 0; i < eye.size(); ++i)
+            if (is_opponent<Side>(to[i]) && _aryposqiz[eye[i]] == 0 &&
+                (Side == RED ? to[i] > 128 : to[i] < 129))
+                *out++ = make_move_word(sq, to[i]);
+    }
+    if (const EngineSquare sq = _arypeacepos[tag + 16]; sq != 0)  // king
+        push_step_captures<Side, 4>(out, sq, _aryprek[sq].data());
+    return static_cast<int>(out - list);
+}
+
+// All moves or the quiet ones (captures have generate_captures above).
 template <int Side, int Kind>
 int generate(EngineMove* list) {
     constexpr int tag = side_tag(Side);
@@ -53,15 +112,8 @@ int generate(EngineMove* list) {
         if (sq == 0) continue;
         const auto& to = _arypren[sq];
         const auto& leg = _aryprent[sq];
-        for (int i = 0; to[i] != 0; ++i) {
-            // For captures the destination is the rarer condition, so it is read first.
-            if (Kind == GEN_CAPTURES) {
-                if (is_opponent<Side>(to[i]) && _aryposqiz[leg[i]] == 0)
-                    *out++ = make_move_word(sq, to[i]);
-            } else if (_aryposqiz[leg[i]] == 0) {
-                push_stepper<Kind>(out, sq, to[i], Side);
-            }
-        }
+        for (int i = 0; to[i] != 0; ++i)
+            if (_aryposqiz[leg[i]] == 0) push_stepper<Kind>(out, sq, to[i], Side);
     }
     for (int n = tag + 5; n <= tag + 6; ++n) {  // cannons
         const EngineSquare sq = _arypeacepos[n];
@@ -102,7 +154,7 @@ int generate(EngineMove* list) {
 
 template <int Side>
 int generate_side(EngineMove* list, int kind) {
-    if (kind == GEN_CAPTURES) return generate<Side, GEN_CAPTURES>(list);
+    if (kind == GEN_CAPTURES) return generate_captures<Side>(list);
     if (kind == GEN_QUIET) return generate<Side, GEN_QUIET>(list);
     return generate<Side, GEN_ALL>(list);
 }
