@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/engine/CoreFixture.h"
 
 namespace {
@@ -34,6 +36,25 @@ TEST(MoveGen, CapturesAndQuietMovesPartitionAllMoves) {
         EXPECT_EQ(split, texts(generated(GEN_ALL))) << fen;
         for (const EngineMove m : generated(GEN_CAPTURES)) EXPECT_NE(get_qiz(on_(m)), 0);
         for (const EngineMove m : generated(GEN_QUIET)) EXPECT_EQ(get_qiz(on_(m)), 0);
+    }
+}
+
+// Captures have a generator of their own, and the search's capture order breaks ties by
+// place in the list: it must yield exactly the captures of the full list, in the same order,
+// in the positions of random games.
+TEST(MoveGen, CapturesComeInTheOrderOfTheFullList) {
+    std::mt19937 rng(11);
+    for (int game = 0; game < 30; ++game) {
+        set_fen(_startfen);
+        for (int ply = 0; ply < 150; ++ply) {
+            std::vector<EngineMove> expected;
+            for (const EngineMove m : generated(GEN_ALL))
+                if (get_qiz(on_(m)) != 0) expected.push_back(m);
+            ASSERT_EQ(generated(GEN_CAPTURES), expected) << "game " << game << " ply " << ply;
+            const std::vector<EngineMove> moves = legal_moves();
+            if (moves.empty()) break;
+            make_move(moves[rng() % moves.size()]);
+        }
     }
 }
 
