@@ -2,7 +2,6 @@
 
 #include "engine/position.h"
 #include "engine/pregen.h"
-#include "engine/scratch_move.h"
 
 namespace engine {
 namespace {
@@ -423,14 +422,6 @@ void set_mvvlva(std::span<EngineMove> list) {
 
 void del_mvvlva(std::span<EngineMove> list) {
     for (EngineMove& m : list) m = move_getmove(m);
-}
-
-int leaves_king_attacked(EngineMove m) {
-    const int side = _turn;
-    const ScratchMove s = scratch_make(m);
-    const int attacked = check_(side);
-    scratch_unmake(s);
-    return attacked;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/position.h"
+#include "engine/scratch_move.h"
 #include "engine/types.h"
 
 // Pseudo-legal move generation, single-move tests and the attack tests of the current
@@ -121,7 +122,15 @@ inline void del_mvvlva(EngineMove* list, int count) {
     del_mvvlva(std::span<EngineMove>(list, static_cast<std::size_t>(count)));
 }
 
-// 1 if the moving side's king is attacked after the move; the position is restored.
-int leaves_king_attacked(EngineMove m);
+// 1 if the moving side's king is attacked after the move; the position is restored. Tried on
+// a scratch move (squares, piece places, occupancy: all the attack test reads), so inline and
+// cheap enough for the search's evasion tests.
+inline int leaves_king_attacked(EngineMove m) {
+    const int side = _turn;
+    const ScratchMove s = scratch_make(m);
+    const int attacked = check_(side);
+    scratch_unmake(s);
+    return attacked;
+}
 
 }  // namespace engine

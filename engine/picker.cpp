@@ -6,7 +6,6 @@
 #include "engine/hashtable.h"
 #include "engine/movegen.h"
 #include "engine/position.h"
-#include "engine/scratch_move.h"
 
 namespace engine {
 
@@ -24,7 +23,6 @@ int history_of(EngineMove m) {
 int place_evasions(tagSORT& sort) {
     std::array<EngineMove, MAX_MOVES> generated;
     const int n = generate_moves(generated.data(), GEN_ALL);
-    const int mover = get_turn();
     sort.list[0] = sort.list[1] = sort.list[2] = 0;
     sort.count = 3;
     int placed = 0;
@@ -34,12 +32,7 @@ int place_evasions(tagSORT& sort) {
         if (m == sort.hashmove) {
             sort.list[0] = m;
         } else {
-            if (may_answer_check(m) == 0) continue;
-            // Only the attack test reads the probe: the scratch move skips the key and sums.
-            const ScratchMove probe = scratch_make(m);
-            const bool legal = check_(mover) == 0;
-            scratch_unmake(probe);
-            if (!legal) continue;
+            if (may_answer_check(m) == 0 || leaves_king_attacked(m) != 0) continue;
             if (m == sort.killer1) {
                 sort.list[1] = m;
             } else if (m == sort.killer2) {

@@ -12,7 +12,6 @@
 #include "engine/picker.h"
 #include "engine/position.h"
 #include "engine/repetition.h"
-#include "engine/scratch_move.h"
 
 namespace engine {
 
@@ -455,15 +454,9 @@ int search_quies(int alpha, int beta) {
             historyfrom = history_pick(list.data(), scores.data(), i, count) ? i + 1 : count;
         }
         const EngineMove m = move_getmove(list[i]);
-        if (inCheck) {
-            // Most candidate evasions leave the general attacked: they are tried on a scratch
-            // move, which skips the key and the sums.
-            if (may_answer_check(m) == 0) continue;
-            const ScratchMove probe = scratch_make(m);
-            const bool legal = check_(mover) == 0;
-            scratch_unmake(probe);
-            if (!legal) continue;
-        }
+        // Most candidate evasions leave the general attacked: they are tried on a scratch move
+        // first, which skips the key and the sums.
+        if (inCheck && (may_answer_check(m) == 0 || leaves_king_attacked(m) != 0)) continue;
         const std::uint32_t key = _zobcurrent.key0;
         const int captured = make_move(m);
         ++_distance;
