@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const net::ServerApi api("http://127.0.0.1:8080", store);
     const server::Form refresh =
-        server::Form::parse(api.getOldToken(net::RefreshFrom::Launch).http.body);
+        server::Form::parse(api.getOldToken().http.body);
     FUZZ_CHECK(refresh.text("openid") == signIn.openid);
     const server::Form info = server::Form::parse(api.getUserInfo().http.body);
     FUZZ_CHECK(info.text("uid") == signIn.uid);

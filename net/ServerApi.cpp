@@ -7,10 +7,10 @@
 namespace net {
 namespace {
 
-// Most scene requests allow a very long connect (in seconds, not milliseconds).
-constexpr ApiTimeouts kSceneTimeouts{6000, std::nullopt};
-constexpr ApiTimeouts kCollectionListTimeouts{3000, 1000};
-constexpr ApiTimeouts kNoTimeouts{};
+void setTimeouts(platform::HttpRequest& request, ApiTimeouts timeouts) {
+    request.connectTimeout = timeouts.connect;
+    request.readTimeout = timeouts.read;
+}
 
 }  // namespace
 
@@ -23,15 +23,14 @@ ApiRequest ServerApi::post(std::string_view path, std::string body, bool signedI
     // The token goes bare after the colon: no scheme word, no quotes; blank when none.
     if (signedIn) request.http.headers.push_back("Authorization: " + stored(kKeyToken));
     request.http.body = std::move(body);
-    request.timeouts = timeouts;
+    setTimeouts(request.http, timeouts);
     return request;
 }
 
-ApiRequest ServerApi::getOldToken(RefreshFrom from) const {
-    const auto timeouts = from == RefreshFrom::LoginScene ? kSceneTimeouts : kNoTimeouts;
+ApiRequest ServerApi::getOldToken() const {
     // An open id is no secret; the stored token is what shows the caller is that user.
     return post("/api/getOldToken", FormBody().add("openid=", stored(kKeyOpenid)).text(), true,
-                timeouts);
+                kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getWXToken(std::string_view openid, std::string_view uname,
@@ -43,19 +42,19 @@ ApiRequest ServerApi::getWXToken(std::string_view openid, std::string_view uname
         .add("&uname=", uname)
         .add("&headimg=", headimg)
         .add("&access_token=", accessToken);
-    return post("/api/getWXToken", body.text(), false, kNoTimeouts);
+    return post("/api/getWXToken", body.text(), false, kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getUserInfo() const {
     // This body starts with "&"; servers expect it that way.
     return post("/api/getUserInfo", FormBody().add("&uid=", stored(kKeyUid)).text(), true,
-                kSceneTimeouts);
+                kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getFolderList(int cblType, int pgno, int pgsz) const {
     FormBody body;
     body.add("cblType=", cblType).add("&pgno=", pgno).add("&pgsz=", pgsz);
-    return post("/api/getFolderList", body.text(), true, kSceneTimeouts);
+    return post("/api/getFolderList", body.text(), true, kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getCblList(int cblType, int pgno, int pgsz, int folder) const {
@@ -71,30 +70,30 @@ ApiRequest ServerApi::getCblList(int cblType, int pgno, int pgsz, int folder) co
 ApiRequest ServerApi::getCbrList(int cblIndex) const {
     FormBody body;
     body.add("cblIndex=", cblIndex).add("&uid=", stored(kKeyUid));
-    return post("/api/getCbrList", body.text(), true, kSceneTimeouts);
+    return post("/api/getCbrList", body.text(), true, kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getCbrInfo(int cblIndex, int cbrIndex) const {
     FormBody body;
     body.add("cblIndex=", cblIndex).add("&cbrIndex=", cbrIndex);
-    return post("/api/getCbrInfo", body.text(), true, kSceneTimeouts);
+    return post("/api/getCbrInfo", body.text(), true, kRequestTimeouts);
 }
 
 ApiRequest ServerApi::operMyLabel(int cblIndex, int cbrIndex) const {
     FormBody body;
     body.add("cblIndex=", cblIndex).add("&cbrIndex=", cbrIndex).add("&uid=", stored(kKeyUid));
-    return post("/api/operMyLabel", body.text(), true, kSceneTimeouts);
+    return post("/api/operMyLabel", body.text(), true, kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getMyEndGameList(int pid) const {
     FormBody body;
     body.add("pid=", pid).add("&uid=", stored(kKeyUid));
-    return post("/api/getMyEndGameList", body.text(), true, kSceneTimeouts);
+    return post("/api/getMyEndGameList", body.text(), true, kRequestTimeouts);
 }
 
 ApiRequest ServerApi::getEndGameInfo(int endId) const {
     return post("/api/getEndGameInfo", FormBody().add("endId=", endId).text(), true,
-                kSceneTimeouts);
+                kRequestTimeouts);
 }
 
 ApiRequest ServerApi::headPicture() const {
@@ -102,7 +101,7 @@ ApiRequest ServerApi::headPicture() const {
     request.http.method = platform::HttpMethod::Get;
     request.http.url = stored(kKeyHeadimg);
     request.http.tag = "headimg";
-    request.timeouts = kSceneTimeouts;
+    setTimeouts(request.http, kRequestTimeouts);
     return request;
 }
 
@@ -113,11 +112,8 @@ std::uint64_t ServerApi::send(ApiRequest request, std::weak_ptr<const void> owne
 }
 
 std::uint64_t ServerApi::send(ApiRequest request, platform::HttpHandler handler) {
-    const std::shared_ptr<platform::HttpClient> client = platform::HttpClient::shared();
-    if (request.timeouts.connect) client->setTimeoutForConnect(*request.timeouts.connect);
-    if (request.timeouts.read) client->setTimeoutForRead(*request.timeouts.read);
     request.http.handler = std::move(handler);
-    return client->send(std::move(request.http));
+    return platform::HttpClient::shared()->send(std::move(request.http));
 }
 
 }  // namespace net

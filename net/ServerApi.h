@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,21 +12,23 @@
 
 namespace net {
 
-// Time-outs an endpoint puts on the shared client before it sends; unset ones leave whatever
-// the client holds.
+// How long a request may take, set on the request itself: a value never sticks to the shared
+// client, so one scene's time-outs cannot reach the next scene's requests.
 struct ApiTimeouts {
-    std::optional<int> connect;
-    std::optional<int> read;
+    std::chrono::milliseconds connect;
+    std::chrono::milliseconds read;
 };
+// Every request: the connection within 6 s, and no stall of more than 15 s in the answer.
+inline constexpr ApiTimeouts kRequestTimeouts{std::chrono::milliseconds(6000),
+                                              std::chrono::milliseconds(15000)};
+// The collection list: a shorter connect, and 10 s of stall, as a long list takes a while.
+inline constexpr ApiTimeouts kCollectionListTimeouts{std::chrono::milliseconds(3000),
+                                                     std::chrono::milliseconds(10000)};
 
-// A request built by the conventions, ready for send().
+// A request built by the conventions, ready for send(); its time-outs are in `http`.
 struct ApiRequest {
     platform::HttpRequest http;
-    ApiTimeouts timeouts;
 };
-
-// Which sign-in refresh: the launch sets no time-out, the login scene a connect time-out.
-enum class RefreshFrom { Launch, LoginScene };
 
 // The one place that builds game-server requests: the address from the base URL, the method,
 // the single "Authorization: " header with the stored token, the form body in the endpoint's
@@ -38,7 +41,7 @@ class ServerApi {
 
     // Sign-in. Both also prove who asks: the refresh carries the stored token, the WeChat
     // sign-in the WeChat access token; a server that does not check them ignores them.
-    ApiRequest getOldToken(RefreshFrom from) const;
+    ApiRequest getOldToken() const;
     ApiRequest getWXToken(std::string_view openid, std::string_view uname, std::string_view headimg,
                           std::string_view accessToken) const;
 
@@ -53,8 +56,8 @@ class ServerApi {
     // The user's head picture: a GET of the stored "headimg" address, no header.
     ApiRequest headPicture() const;
 
-    // Puts the request's time-outs on the shared client and sends it there. With an owner the
-    // handler runs only while the owner lives (a scene's lifetime token).
+    // Sends on the shared client. With an owner the handler runs only while the owner lives
+    // (a scene's lifetime token).
     static std::uint64_t send(ApiRequest request, std::weak_ptr<const void> owner,
                               platform::HttpHandler handler);
     // For senders that live as long as the process (the app shell, the WeChat bridge).

@@ -119,6 +119,8 @@ bool WXAPIManager::getWeChat(std::string address, unsigned flow) {
     request.method = platform::HttpMethod::Get;
     request.url = std::move(address);
     request.tag = "wechat";
+    request.connectTimeout = kRequestTimeouts.connect;
+    request.readTimeout = kRequestTimeouts.read;
     request.owner = std::weak_ptr<const void>(weak_from_this());
     request.handler = [this, flow](platform::HttpClient& client,
                                    const platform::HttpResponse& response) {

@@ -1,5 +1,6 @@
 #include "platform/http/CurlWorker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -71,14 +72,13 @@ struct CurlWorker::Transfer {
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
         if (!job.userAgent.empty())
             curl_easy_setopt(easy, CURLOPT_USERAGENT, job.userAgent.c_str());
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,
-                         static_cast<long>(job.connectTimeoutSeconds));
-        if (job.readTimeoutSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(job.connectTimeoutMs, 0L));
+        if (job.readTimeoutMs > 0) {
             // A read time-out is the longest wait without a byte arriving, not a cap on the
-            // whole exchange: a large answer that keeps flowing is not cut off.
+            // whole exchange: a large answer that keeps flowing is not cut off. The library
+            // measures that stall in whole seconds.
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                             static_cast<long>(job.readTimeoutSeconds));
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, (job.readTimeoutMs + 999) / 1000);
         }
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(job.maxBodyBytes));

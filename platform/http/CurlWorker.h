@@ -25,8 +25,8 @@ struct TransferJob {
     std::vector<std::string> headers;
     std::string body;
     std::string tag;
-    int connectTimeoutSeconds = 0;
-    int readTimeoutSeconds = 0;
+    long connectTimeoutMs = 0;  // 0: the library's own limit
+    long readTimeoutMs = 0;     // 0: none
     std::string caFile;
     std::size_t maxBodyBytes = 0;
     std::string userAgent;

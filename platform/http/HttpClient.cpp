@@ -110,8 +110,11 @@ std::uint64_t HttpClient::send(HttpRequest request) {
     job.headers = std::move(request.headers);
     job.body = std::move(request.body);
     job.tag = std::move(request.tag);
-    job.connectTimeoutSeconds = connectTimeout_;
-    job.readTimeoutSeconds = readTimeout_;
+    // A request's own time-outs win, so one scene's values never reach another's requests.
+    job.connectTimeoutMs = request.connectTimeout ? static_cast<long>(request.connectTimeout->count())
+                                                  : connectTimeout_ * 1000L;
+    job.readTimeoutMs = request.readTimeout ? static_cast<long>(request.readTimeout->count())
+                                            : readTimeout_ * 1000L;
     job.caFile = options_.caFile;
     job.maxBodyBytes = options_.maxBodyBytes;
     job.userAgent = options_.userAgent;

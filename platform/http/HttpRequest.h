@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ struct HttpRequest {
     // Sent as the form body of a POST; a GET carries no body.
     std::string body;
     std::string tag;
+    // Time-outs of this transfer alone; unset ones take the client's. Connect: how long to
+    // wait for the connection. Read: the longest wait without a byte arriving (whole seconds,
+    // rounded up, is the transfer library's resolution for it).
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> readTimeout;
     // When set, the handler runs only if the owner is still alive at delivery; an answer
     // that outlives its scene is dropped.
     std::optional<std::weak_ptr<const void>> owner;

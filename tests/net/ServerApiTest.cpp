@@ -55,41 +55,40 @@ TEST_F(ServerApiTest, EveryEndpointSendsItsExactRequest) {
         std::function<net::ApiRequest(const net::ServerApi&)> build;
         bool signedIn;
         std::string body;
-        int connect;  // 0: the client's default stays
-        int read;
+        int connectMs;
+        int readMs;
     };
     const std::vector<Case> cases = {
-        {"/api/getOldToken", [](auto& a) { return a.getOldToken(net::RefreshFrom::Launch); }, true,
-         "openid=oABC_12-x", 0, 0},
-        {"/api/getOldToken", [](auto& a) { return a.getOldToken(net::RefreshFrom::LoginScene); },
-         true, "openid=oABC_12-x", 6000, 0},
+        {"/api/getOldToken", [](auto& a) { return a.getOldToken(); }, true, "openid=oABC_12-x",
+         6000, 15000},
         {"/api/getWXToken",
          [](auto& a) { return a.getWXToken("o&1", "a&b=c+d% e象", "http://h/i.png?x=1", "AT-9"); },
          false,
          "openid=o%261&uname=a%26b%3Dc%2Bd%25+e%E8%B1%A1&headimg=http%3A%2F%2Fh%2Fi.png%3Fx%3D1"
          "&access_token=AT-9",
-         0, 0},
-        {"/api/getUserInfo", [](auto& a) { return a.getUserInfo(); }, true, "&uid=42", 6000, 0},
+         6000, 15000},
+        {"/api/getUserInfo", [](auto& a) { return a.getUserInfo(); }, true, "&uid=42", 6000, 15000},
         {"/api/getFolderList", [](auto& a) { return a.getFolderList(1, 0, 500); }, true,
-         "cblType=1&pgno=0&pgsz=500", 6000, 0},
+         "cblType=1&pgno=0&pgsz=500", 6000, 15000},
         {"/api/getCblList", [](auto& a) { return a.getCblList(3, 1, 500, 7); }, true,
-         "cblType=3&uid=42&pgno=1&pgsz=500&folder=7", 3000, 1000},
+         "cblType=3&uid=42&pgno=1&pgsz=500&folder=7", 3000, 10000},
         {"/api/getCbrList", [](auto& a) { return a.getCbrList(12); }, true, "cblIndex=12&uid=42",
-         6000, 0},
+         6000, 15000},
         {"/api/getCbrInfo", [](auto& a) { return a.getCbrInfo(12, 5); }, true,
-         "cblIndex=12&cbrIndex=5", 6000, 0},
+         "cblIndex=12&cbrIndex=5", 6000, 15000},
         {"/api/operMyLabel", [](auto& a) { return a.operMyLabel(12, 6); }, true,
-         "cblIndex=12&cbrIndex=6&uid=42", 6000, 0},
+         "cblIndex=12&cbrIndex=6&uid=42", 6000, 15000},
         {"/api/getMyEndGameList", [](auto& a) { return a.getMyEndGameList(2); }, true,
-         "pid=2&uid=42", 6000, 0},
+         "pid=2&uid=42", 6000, 15000},
         {"/api/getEndGameInfo", [](auto& a) { return a.getEndGameInfo(301); }, true, "endId=301",
-         6000, 0},
+         6000, 15000},
     };
-    const platform::HttpClientOptions defaults;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        HttpClient::destroyInstance();  // each case starts from the default time-outs
-        const RawRequest seen = sendAndCapture(c.build(api()));
+        net::ApiRequest request = c.build(api());
+        EXPECT_EQ(request.http.connectTimeout, std::chrono::milliseconds(c.connectMs));
+        EXPECT_EQ(request.http.readTimeout, std::chrono::milliseconds(c.readMs));
+        const RawRequest seen = sendAndCapture(std::move(request));
         EXPECT_EQ(seen.requestLine(), std::string("POST ") + c.path + " HTTP/1.1");
         const std::vector<std::string> expectedAuth =
             c.signedIn ? std::vector<std::string>{"Authorization: tok-1"}
@@ -103,10 +102,6 @@ TEST_F(ServerApiTest, EveryEndpointSendsItsExactRequest) {
         EXPECT_EQ(seen.headerLines("Content-Type"),
                   std::vector<std::string>{"Content-Type: application/x-www-form-urlencoded"});
         EXPECT_EQ(seen.body, c.body);
-        EXPECT_EQ(HttpClient::getInstance().getTimeoutForConnect(),
-                  c.connect ? c.connect : defaults.connectTimeoutSeconds);
-        EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(),
-                  c.read ? c.read : defaults.readTimeoutSeconds);
     }
 }
 
@@ -114,18 +109,18 @@ TEST_F(ServerApiTest, StoredValuesAreEncodedAndAMissingTokenLeavesTheHeaderBlank
     store_.setString("token", "");
     store_.setString("uid", "4 2");
     store_.setString("openid", "o+1=2");
-    EXPECT_EQ(sendAndCapture(api().getOldToken(net::RefreshFrom::Launch)).body, "openid=o%2B1%3D2");
+    EXPECT_EQ(sendAndCapture(api().getOldToken()).body, "openid=o%2B1%3D2");
     const RawRequest profile = sendAndCapture(api().getUserInfo());
     EXPECT_EQ(profile.body, "&uid=4+2");
     EXPECT_EQ(profile.headerLines("Authorization"), std::vector<std::string>{"Authorization:"});
 }
 
-TEST_F(ServerApiTest, TimeOutsStayOnTheSharedClientForLaterRequests) {
+TEST_F(ServerApiTest, TimeOutsTravelWithTheRequestAndLeaveTheSharedClientAlone) {
+    const platform::HttpClientOptions defaults;
     sendAndCapture(api().getCblList(1, 0, 500, 0));
-    // The launch refresh sets nothing, so it inherits what the collection list left.
-    sendAndCapture(api().getOldToken(net::RefreshFrom::Launch));
-    EXPECT_EQ(HttpClient::getInstance().getTimeoutForConnect(), 3000);
-    EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(), 1000);
+    sendAndCapture(api().getOldToken());
+    EXPECT_EQ(HttpClient::getInstance().getTimeoutForConnect(), defaults.connectTimeoutSeconds);
+    EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(), defaults.readTimeoutSeconds);
 }
 
 TEST_F(ServerApiTest, AnswersThatAreNotASuccessReachTheFailurePath) {

@@ -278,6 +278,23 @@ TEST_F(HttpClientTest, ReadTimeOutEndsASilentTransfer) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the time-out did not apply";
 }
 
+TEST_F(HttpClientTest, ARequestsOwnReadTimeOutAppliesToItAlone) {
+    // The client allows a long stall; the request allows one second.
+    HttpClient::getInstance().setTimeoutForRead(60);
+    HttpRequest stalled;
+    stalled.url = server_.url("/slow/8000");
+    stalled.readTimeout = 1000ms;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(exchange(std::move(stalled)).succeeded);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the request's time-out did not apply";
+    EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(), 60) << "it must not stick to the client";
+
+    // The next request without its own time-out waits as long as the client says.
+    HttpRequest patient;
+    patient.url = server_.url("/slow/1500");
+    EXPECT_TRUE(exchange(std::move(patient)).succeeded);
+}
+
 TEST_F(HttpClientTest, ConnectTimeOutEndsAConnectionThatIsNeverAccepted) {
     // A listener whose accept queue is full: the kernel drops further connection attempts,
     // so the client waits in connect until its time-out.
