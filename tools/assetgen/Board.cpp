@@ -2,41 +2,31 @@
 
 #include "tools/assetgen/AssetTable.h"
 
+#include "app/board/BoardPicture.h"
+
 #include <cmath>
 
 namespace assetgen {
 
-// The board is 9 x 11.5 pitches. The record viewer places cell (c, r) at (c + 0.5, 10.18 - r)
-// pitches from the lower-left corner; the engine games at (0.54 + 0.99 c, (10 - r) x 11.5/11).
-// The two disagree by up to 0.27 pitch vertically, so the grid sits where the larger error of
-// the two is smallest (0.14 pitch) and is symmetric about the centre, because the viewer
-// shows a turned board by rotating this picture 180 degrees.
-namespace {
-constexpr double kColumnStart = 0.52;   // pitches from the left edge to file 0
-constexpr double kColumnPitch = 0.995;  // pitches between files
-constexpr double kRowPitch = 1.01494;   // pitches between ranks
-constexpr double kPitchesWide = 9.0;
-constexpr double kPitchesHigh = 11.5;
-}  // namespace
+// The grid's fractions live in app/board/BoardPicture.h, which the board geometry of the
+// scenes reads too: a piece placed there lands on these lines.
+namespace bp = app::boardpicture;
 
 double boardColumnX(int column) {
-    return (kColumnStart + kColumnPitch * column) / kPitchesWide;
+    return bp::columnX(column);
 }
 
 double boardRowY(int row) {
-    const double fromBottom = kPitchesHigh / 2 + (4.5 - row) * kRowPitch;
-    return 1.0 - fromBottom / kPitchesHigh;
+    return bp::rowYFromTop(row);
 }
 
 namespace {
 
 struct Grid {
     double w, h;
-    double x(double c) const { return w * (kColumnStart + kColumnPitch * c) / kPitchesWide; }
-    double y(double r) const {
-        return h * (1.0 - (kPitchesHigh / 2 + (4.5 - r) * kRowPitch) / kPitchesHigh);
-    }
-    double pitch() const { return w / kPitchesWide; }
+    double x(double c) const { return w * bp::columnX(c); }
+    double y(double r) const { return h * bp::rowYFromTop(r); }
+    double pitch() const { return w / bp::kPitchesWide; }
 };
 
 void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -144,17 +134,22 @@ void drawBoard(Canvas& canvas, const Asset& asset) {
     }
 }
 
-void drawBoardNumbers(Canvas& canvas, const Asset&) {
+void drawBoardNumbers(Canvas& canvas, const Asset& asset) {
     cairo_t* cr = canvas.cr();
     const Grid g{double(canvas.width()), double(canvas.height())};
     static constexpr const char* kRed[9] = {"九", "八", "七", "六", "五", "四", "三", "二", "一"};
+    // Each side counts files from its own right. On a board turned to be seen from black's
+    // side, black's numbers run 9 to 1 along the bottom and red's 一 to 九 along the top.
+    const bool turned = asset.styleAt(0) == "turned";
     TextStyle t{kSansFont, g.pitch() * 0.34, hex(0x3A2212), 0.85};
     t.bold = true;
     // in the margins, clear of the pieces on the outer ranks
     const double top = g.y(0) * 0.3, bottom = g.h - (g.h - g.y(9)) * 0.3;
     for (int c = 0; c < 9; ++c) {
-        drawText(cr, std::to_string(c + 1), g.x(c), top, t);
-        drawText(cr, kRed[c], g.x(c), bottom, t);
+        const std::string black = std::to_string(turned ? 9 - c : c + 1);
+        const char* red = kRed[turned ? 8 - c : c];
+        drawText(cr, turned ? red : black, g.x(c), top, t);
+        drawText(cr, turned ? black : red, g.x(c), bottom, t);
     }
 }
 

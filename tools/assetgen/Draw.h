@@ -27,7 +27,7 @@ void drawIntroText(Canvas&, const Asset&);
 void drawPieceCell(cairo_t* cr, double x, double y, double cell, int style, int side, int kind);
 
 // Where the board picture puts its grid, as fractions of its width and height from the
-// top-left corner. Both scenes that draw pieces on it must land on these points.
+// top-left corner (from app/board/BoardPicture.h, which the scenes' board geometry reads).
 double boardColumnX(int column);  // fraction of the width
 double boardRowY(int row);        // fraction of the height, from the top
 

@@ -6,7 +6,11 @@
 
 #include <string>
 
+#include "app/board/BoardPicture.h"
+
 namespace assetpreview {
+
+namespace bp = app::boardpicture;
 
 namespace {
 
@@ -21,7 +25,7 @@ std::string sizeName(int w, int h) {
 }
 
 // Pieces of the start position on a board whose lower-left corner is (left, bottom), W x H
-// points, placed the way the engine games place them.
+// points, on the crossings of its grid, where the scenes' board geometry puts them.
 void startPieces(Mock& mock, const Library& lib, double left, double bottom, double W, double H,
                  double s) {
     SDL_Surface* pieces = lib.file("res/chess.png");
@@ -32,8 +36,8 @@ void startPieces(Mock& mock, const Library& lib, double left, double bottom, dou
         for (int c = 0; c < 9; ++c) {
             if (kStartRows[r][c] != '.') {
                 const SDL_Rect cell = pieceCell(kStartRows[r][c], pieces->w / 7.0);
-                mock.put(pieces, &cell, left + (0.6 + 1.1 * c) * W / 10, bottom + H * (10 - r) / 11,
-                         1.25 * s);
+                mock.put(pieces, &cell, left + bp::columnX(c) * W,
+                         bottom + bp::rowYFromBottom(r) * H, 1.25 * s);
             }
         }
     }
@@ -168,17 +172,9 @@ bool viewerScreen(const Library& lib, const std::string& out, int fw, int fh) {
     mock.text("中炮对屏风马", cx, boardTop - 0.165 * boardBgH * s, 6 * s, kWhite);
     mock.putFile("res/board.png", cx, by, s);
     mock.putFile("res/boardNum2.png", cx, by, s);
-    if (SDL_Surface* pieces = lib.file("res/chess.png")) {
-        const double P = 18;  // the viewer's grid pitch in points
-        for (int r = 0; r < 10; ++r) {
-            for (int c = 0; c < 9; ++c) {
-                if (kStartRows[r][c] != '.') {
-                    const SDL_Rect cell = pieceCell(kStartRows[r][c], pieces->w / 7.0);
-                    mock.put(pieces, &cell, cx + s * P * (c - 4), by + s * P * 4.43 - s * P * r,
-                             1.25 * s);
-                }
-            }
-        }
+    if (SDL_Surface* board = lib.file("res/board.png")) {
+        const double pw = lib.points(board->w), ph = lib.points(board->h);
+        startPieces(mock, lib, cx - pw * s / 2, by - ph * s / 2, pw * s, ph * s, s);
     }
     mock.putFrame("gameNavBg.png", cx, navY, s, 0.5, 0);
     const double players = navY + 0.83 * navH * s;
@@ -228,9 +224,8 @@ bool writeBoardStyles(const Library& lib, const std::string& outDir) {
                 SDL_Rect part = pieceCell(kStartRows[r][c], sheet.w / 7.0);
                 part.x += sheet.x;
                 part.y += sheet.y;
-                // the engine games' placement, from the board's lower-left corner
-                const double x = box.x + (0.6 + 1.1 * c) * box.w / 10.0;
-                const double y = box.y + box.h - box.h * (10 - r) / 11.0;
+                const double x = box.x + bp::columnX(c) * box.w;
+                const double y = box.y + bp::rowYFromTop(r) * box.h;
                 drawInto(shot.get(), pieces, &part,
                          {int(x - shown / 2), int(y - shown / 2), int(shown), int(shown)}, false);
             }
