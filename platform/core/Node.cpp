@@ -116,10 +116,18 @@ void Node::sortChildren() {
 }
 
 Affine Node::nodeToParentTransform() const {
-    // Rotation is clockwise in a y-up space, hence the negated angle.
-    const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;
-    const float cs = rotation_ == 0 ? 1.0f : std::cos(rad);
-    const float sn = rotation_ == 0 ? 0.0f : std::sin(rad);
+    // Rotation is clockwise in a y-up space, hence the negated angle. Quarter turns are
+    // exact, so a node turned by one stays axis-aligned and draws as crisply as an upright one.
+    float cs = 1, sn = 0;
+    const float quarters = rotation_ / 90.0f;
+    if (quarters == std::floor(quarters) && std::isfinite(quarters)) {
+        static constexpr float kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, -1, 0, 1};
+        const int q = static_cast<int>(std::fmod(quarters, 4.0f) + 4) % 4;
+        cs = kCos[q], sn = kSin[q];
+    } else {
+        const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(rad), sn = std::sin(rad);
+    }
     Affine m{cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, 0, 0};
     const float ax = anchor_.x * contentSize_.width;
     const float ay = anchor_.y * contentSize_.height;

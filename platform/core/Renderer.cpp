@@ -45,8 +45,9 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
         int flip = SDL_FLIP_NONE;
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y-up content drawn upside down
-        if (software_ && flip == SDL_FLIP_NONE) {
-            // Scaled blended blits go pixel by pixel in software; blit a pre-scaled copy.
+        if (software_) {
+            // Scaled blended blits go pixel by pixel in software; blit a pre-scaled copy, which
+            // a flip (a half turn is both) then mirrors pixel for pixel.
             const int w = static_cast<int>(std::lround(dst.w));
             const int h = static_cast<int>(std::lround(dst.h));
             if (w != src.w || h != src.h) {
@@ -55,7 +56,12 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
                     SDL_SetTextureAlphaMod(scaled, tint.a);
                     const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
                                       static_cast<int>(std::lround(dst.y)), w, h};
-                    SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+                    if (flip == SDL_FLIP_NONE) {
+                        SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+                    } else {
+                        SDL_RenderCopyEx(renderer_, scaled, nullptr, &at, 0, nullptr,
+                                         static_cast<SDL_RendererFlip>(flip));
+                    }
                     return;
                 }
                 // scaledCopy changed the modulation of the base texture; set it again.
@@ -63,10 +69,18 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
                 SDL_SetTextureAlphaMod(tex, tint.a);
             }
         }
+        SDL_FRect at = dst;
+        if (software_) {
+            // The software blitter truncates a fractional destination; round it, so a sprite
+            // is drawn on the pixels nearest its true place, as the pre-scaled copy is.
+            const float x1 = std::round(dst.x + dst.w), y1 = std::round(dst.y + dst.h);
+            at.x = std::round(dst.x), at.y = std::round(dst.y);
+            at.w = x1 - at.x, at.h = y1 - at.y;
+        }
         if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+            SDL_RenderCopyF(renderer_, tex, &src, &at);
         } else {
-            SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr,
+            SDL_RenderCopyExF(renderer_, tex, &src, &at, 0, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
         }
         return;

@@ -44,9 +44,13 @@ std::unique_ptr<Sprite> Sprite::createWithSpriteFrameName(Resources& res, std::s
 std::unique_ptr<Sprite> Sprite::createWithSpriteFrame(const SpriteFrame& frame,
                                                       float contentScale) {
     auto sprite = std::make_unique<Sprite>();
-    sprite->contentScale_ = contentScale > 0 ? contentScale : 1;
-    sprite->setSpriteFrame(frame);
+    sprite->initWithSpriteFrame(frame, contentScale);
     return sprite;
+}
+
+void Sprite::initWithSpriteFrame(const SpriteFrame& frame, float contentScale) {
+    contentScale_ = contentScale > 0 ? contentScale : 1;
+    setSpriteFrame(frame);
 }
 
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {

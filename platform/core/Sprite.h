@@ -38,6 +38,8 @@ class Sprite : public Node {
     bool isFlippedY() const { return flipY_; }
 
   protected:
+    // Shows `frame` at `contentScale` pixels per point: how subclasses are made from a frame.
+    void initWithSpriteFrame(const SpriteFrame& frame, float contentScale);
     void draw(Renderer& renderer, const Affine& world, Color4B tint) override;
 
   private:

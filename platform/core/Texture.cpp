@@ -30,7 +30,9 @@ Texture::~Texture() {
 
 SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const std::shared_ptr<void>& owner,
                                  const SDL_Rect& src, int w, int h) {
-    constexpr std::size_t kMaxSizes = 6;
+    // Enough for every cell of a piece sheet (21) at the board's scale, so a board redrawn
+    // each frame keeps its copies instead of evicting them before they are made.
+    constexpr std::size_t kMaxSizes = 24;
     SDL_Texture* base = upload(renderer, owner);
     if (!base || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     ++uses_;

@@ -32,8 +32,9 @@ class Texture {
     SDL_Texture* upload(SDL_Renderer* renderer, const std::shared_ptr<void>& owner);
     // The region `src` pre-scaled to w x h, for renderers whose scaled, blended copies are slow
     // (the software one). Made on the second request of the same size, so an animated scale
-    // does not fill the cache, and kept for the texture's life (a few sizes per texture).
-    // Null when there is none yet; the caller then draws the slow way.
+    // does not fill the cache, and kept for the texture's life (up to 24 regions and sizes per
+    // texture, the least used going first). Null when there is none yet; the caller then
+    // draws the slow way.
     SDL_Texture* scaledCopy(SDL_Renderer* renderer, const std::shared_ptr<void>& owner,
                             const SDL_Rect& src, int w, int h);
 

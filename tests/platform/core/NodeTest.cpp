@@ -111,6 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
+// Quarter turns map axes onto axes exactly, so the renderer can blit a turned picture (a
+// board seen from the other side) instead of drawing it as triangles.
+TEST(NodeTransformQuarterTurns, StayExactlyAxisAligned) {
+    for (const float degrees : {90.0f, 180.0f, 270.0f, -90.0f, 450.0f, -540.0f}) {
+        Node n;
+        n.setScale(2);
+        n.setRotation(degrees);
+        const Affine m = n.nodeToParentTransform();
+        EXPECT_TRUE(m.axisAligned() || (m.a == 0 && m.d == 0)) << degrees;
+        EXPECT_EQ(std::fabs(m.a) + std::fabs(m.b), 2.0f) << degrees;
+    }
+    Node half;
+    half.setRotation(180);
+    EXPECT_TRUE(half.nodeToParentTransform().axisAligned());
+    EXPECT_EQ(half.nodeToParentTransform().a, -1.0f);
+}
+
 TEST(NodeHitTest, UsesTheContentRectangleInNodeSpace) {
     Node parent;
     parent.setPosition(100, 100);

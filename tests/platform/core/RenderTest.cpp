@@ -132,6 +132,33 @@ TEST_F(Render, RotatedAndFlippedSpritesTurnAboutTheirAnchor) {
     EXPECT_TRUE(near(at(img, 190, 225), kBlue));
 }
 
+// A sprite between pixels is drawn on the nearest ones, the first frame (scaled on the fly)
+// and the later ones (from the pre-scaled copy) alike, upright or half-turned: a blitter that
+// cut the fraction off would draw it up to a pixel left of and above its place.
+TEST_F(Render, ASpriteBetweenPixelsLandsOnTheNearestOnes) {
+    writePng(dir.file("q.png"), 8, 4, quadrant);
+    for (const float turn : {0.0f, 180.0f}) {
+        scene->removeAllChildren();
+        auto sprite = Sprite::create(director->resources(), "q.png");
+        ASSERT_TRUE(sprite);
+        sprite->setScale(10);                 // 80 x 40 points
+        sprite->setPosition(160.7f, 239.3f);  // spans x 120.7..200.7, y 219.3..259.3
+        sprite->setRotation(turn);
+        scene->addChild(std::move(sprite));
+        const Color4B left = turn == 0 ? kRed : kWhite;
+        for (int frame = 0; frame < 2; ++frame) {
+            const Surface s = shot();
+            ASSERT_TRUE(s);
+            // pixel column 120 is nearer outside, 121 inside; the top edge 259.3 rounds to the
+            // frame row 221 (480 - 259), so row 220 stays outside
+            EXPECT_TRUE(near(pixelAt(s.get(), 120, 230), kBlack)) << turn << " frame " << frame;
+            EXPECT_TRUE(near(pixelAt(s.get(), 121, 230), left)) << turn << " frame " << frame;
+            EXPECT_TRUE(near(pixelAt(s.get(), 150, 220), kBlack)) << turn << " frame " << frame;
+            EXPECT_TRUE(near(pixelAt(s.get(), 150, 221), left)) << turn << " frame " << frame;
+        }
+    }
+}
+
 TEST_F(Render, NineSliceKeepsItsCornersAndStretchesTheMiddle) {
     // 30 x 30: a 10-pixel red border around a green middle.
     writePng(dir.file("box.png"), 30, 30, [](int x, int y) {
