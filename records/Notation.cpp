@@ -25,8 +25,11 @@ struct MoveFacts {
     int index = 0;               // 0 for the foremost piece of this kind on that file
     int count = 1;               // pieces of this kind and side on that file
     bool otherTwinFile = false;  // another file also holds two or more of them
-    char action = '=';           // '+' forward, '-' back, '=' sideways
-    int target = 0;              // destination file, or steps for a straight vertical move
+    // Counted over every file holding two or more of them, files from the mover's right and
+    // each file front to back: 1 for the first; 0 when this piece's file holds only it.
+    int tandem = 0;
+    char action = '=';  // '+' forward, '-' back, '=' sideways
+    int target = 0;     // destination file, or steps for a straight vertical move
 };
 
 int fileOf(int side, int col) {
@@ -55,8 +58,17 @@ MoveFacts factsOf(const board::BoardGrid& grid, const Move& m) {
     const std::vector<int> rows = rowsOnColumn(grid, code, m.fromCol);
     f.count = static_cast<int>(rows.size());
     f.index = static_cast<int>(std::find(rows.begin(), rows.end(), m.fromRow) - rows.begin());
-    for (int col = 0; col < board::kCols; ++col)
-        if (col != m.fromCol && rowsOnColumn(grid, code, col).size() >= 2) f.otherTwinFile = true;
+    int numbered = 0;
+    for (int file = 1; file <= board::kCols; ++file) {
+        const int col = f.side == board::kRed ? 9 - file : file - 1;
+        const int onFile = static_cast<int>(rowsOnColumn(grid, code, col).size());
+        if (onFile < 2) continue;
+        if (col == m.fromCol)
+            f.tandem = numbered + f.index + 1;
+        else
+            f.otherTwinFile = true;
+        numbered += onFile;
+    }
     const int forward = f.side == board::kRed ? m.fromRow - m.toRow : m.toRow - m.fromRow;
     f.action = forward > 0 ? '+' : forward < 0 ? '-' : '=';
     if (f.action != '=' && !movesDiagonally(f.kind))
@@ -98,12 +110,15 @@ struct MovePattern {
     std::optional<Kind> kind;
     int file = 0;  // 0: not named
     Place place = Place::Any;
-    int nth = 0;  // 1-based, for Place::Nth
+    // 1-based, for Place::Nth: on the named file, or else counted over all files that hold
+    // two or more (MoveFacts::tandem).
+    int nth = 0;
     char action = '=';
     int target = 0;
 };
 
 bool placeFits(const MovePattern& p, const MoveFacts& f) {
+    if (p.place == Place::Nth && p.file == 0) return f.tandem == p.nth;
     switch (p.place) {
         case Place::Any:
             return true;
@@ -342,15 +357,12 @@ std::string chineseMoveText(const board::BoardGrid& grid, const Move& move) {
     const MoveFacts f = factsOf(grid, move);
     const std::string_view piece = kPieceText[f.side][static_cast<int>(f.kind)];
     std::string text;
-    if (!needsPosition(grid, f)) {
+    if (!needsPosition(grid, f))
         text.append(piece).append(numeral(f.side, f.file));
-    } else {
-        text.append(positionWord(f.index, f.count));
-        if (f.kind == Kind::Soldier && f.otherTwinFile)
-            text.append(numeral(f.side, f.file));
-        else
-            text.append(piece);
-    }
+    else if (f.kind == Kind::Soldier && f.otherTwinFile)
+        text.append(kChineseNumerals[f.tandem - 1]).append(piece);
+    else
+        text.append(positionWord(f.index, f.count)).append(piece);
     text.append(actionWord(f.action)).append(numeral(f.side, f.target));
     return text;
 }
@@ -398,8 +410,8 @@ std::string wxfMoveText(const board::BoardGrid& grid, const Move& move) {
         text += static_cast<char>('1' + f.index);
         text += static_cast<char>('0' + f.file);
     } else {
-        text += f.index == 0 ? '+' : '-';
         text += letter;
+        text += f.index == 0 ? '+' : '-';
     }
     text += f.action;
     text += static_cast<char>('0' + f.target);

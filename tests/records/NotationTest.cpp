@@ -11,6 +11,8 @@ namespace records {
 namespace {
 
 constexpr const char* kStart = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
+// Red soldiers two deep on files 4 (f6, f5) and 5 (e7, e3), one more alone on file 6 (d5).
+constexpr const char* kTandem = "rnbakabnr/9/1c2P2c1/5P3/3P1P3/1p1p1p3/2ppP4/1C5C1/9/RNBAKABNR w";
 
 board::Position position(const char* fen) {
     const auto parsed = board::parseFen(fen);
@@ -38,27 +40,36 @@ const NotationCase kCases[] = {
     {"rn1akab1r/9/1c2b1nc1/p1p1p1p1p/9/9/P1P1P1P1P/RC2C1N2/9/1NBAKAB1R b", "i9h9", "车９平８",
      "R9=8"},
     // Two horses, two soldiers on one file: front and rear in place of the file.
-    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "b4c6", "前马进七", "+H+7"},
-    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "b0c2", "后马进七", "-H+7"},
-    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "e5e6", "前兵进一", "+P+1"},
-    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "e3e4", "后兵进一", "-P+1"},
+    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "b4c6", "前马进七", "H++7"},
+    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "b0c2", "后马进七", "H-+7"},
+    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "e5e6", "前兵进一", "P++1"},
+    {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "e3e4", "后兵进一", "P-+1"},
     // Elephants and advisors sharing a file need no front or rear.
     {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "c4e2", "相七退五", "E7-5"},
     {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "d0e1", "仕六进五", "A6+5"},
     // Unless a set-up board lets both reach the same point: then front and rear again.
-    {"3ka4/4a4/9/9/9/9/9/9/9/4K4 b", "e8d7", "前士进４", "+A+4"},
-    {"3ka4/4a4/9/9/9/9/9/9/9/4K4 b", "e9d8", "后士进４", "-A+4"},
+    {"3ka4/4a4/9/9/9/9/9/9/9/4K4 b", "e8d7", "前士进４", "A++4"},
+    {"3ka4/4a4/9/9/9/9/9/9/9/4K4 b", "e9d8", "后士进４", "A-+4"},
     // Black's front cannon is the one nearer red.
-    {"rnbakabnr/9/1c7/p1p1p1p1p/1c7/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b5b4", "前炮进１", "+C+1"},
-    {"rnbakabnr/9/1c7/p1p1p1p1p/1c7/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b7e7", "后炮平５", "-C=5"},
+    {"rnbakabnr/9/1c7/p1p1p1p1p/1c7/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b5b4", "前炮进１", "C++1"},
+    {"rnbakabnr/9/1c7/p1p1p1p1p/1c7/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b7e7", "后炮平５", "C-=5"},
     // Three soldiers on a file: front, middle, rear.
     {"rnbakabnr/9/1c5c1/p1p1P1p1p/4P4/9/P3P3P/1C5C1/9/RNBAKABNR w", "e6d6", "前兵平六", "15=6"},
     {"rnbakabnr/9/1c5c1/p1p1P1p1p/4P4/9/P3P3P/1C5C1/9/RNBAKABNR w", "e5d5", "中兵平六", "25=6"},
     {"rnbakabnr/9/1c5c1/p1p1P1p1p/4P4/9/P3P3P/1C5C1/9/RNBAKABNR w", "e3e4", "后兵进一", "35+1"},
-    // Soldiers two deep on two files: the file replaces the piece.
-    {"5k3/9/3P5/3P1P1P1/5P3/9/9/9/9/4K4 w", "d6e6", "后六平五", "26=5"},
-    {"5k3/9/3P5/3P1P1P1/5P3/9/9/9/9/4K4 w", "f5e5", "后四平五", "24=5"},
+    // Soldiers two deep on two files are numbered together, files from the mover's right and
+    // each front to back (f6 f5 d7 d6 here); WXF numbers them on their own file.
+    {"5k3/9/3P5/3P1P1P1/5P3/9/9/9/9/4K4 w", "d6e6", "四兵平五", "26=5"},
+    {"5k3/9/3P5/3P1P1P1/5P3/9/9/9/9/4K4 w", "f5e5", "二兵平五", "24=5"},
     {"5k3/9/3P5/3P1P1P1/5P3/9/9/9/9/4K4 w", "h6h7", "兵二进一", "P2+1"},
+    {kTandem, "f6f7", "一兵进一", "14+1"},
+    {kTandem, "e7e8", "三兵进一", "15+1"},
+    {kTandem, "e3e4", "四兵进一", "25+1"},
+    {kTandem, "d5d6", "兵六进一", "P6+1"},  // alone on its file: not numbered
+    {kTandem, "f6g6", "一兵平三", "14=3"},
+    // Black counts from its own right (file a) and its own front (the lower rank).
+    {"4k4/9/9/9/9/p1p6/p1p6/9/9/3K5 b", "a3a2", "一卒进１", "11+1"},
+    {"4k4/9/9/9/9/p1p6/p1p6/9/9/3K5 b", "c4d4", "四卒平４", "23=4"},
     // Four on one file count from the front.
     {"5k3/3P5/3P5/3P5/3P5/9/9/9/9/4K4 w", "d5c5", "四兵平七", "46=7"},
     {"5k3/3P5/3P5/3P5/3P5/9/9/9/9/4K4 w", "d8d9", "一兵进一", "16+1"},
@@ -116,6 +127,12 @@ TEST(Notation, ReadsTheFormsRealFilesUse) {
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "H++7", "b4c6"},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "P-+1", "e3e4"},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "＋Ｐ＋１", "e5e6"},
+        {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "+H+7", "b4c6"},
+        {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "-P+1", "e3e4"},
+        // Soldiers on two files named by front or rear and their file, as some programs write.
+        {kTandem, "后五进一", "e3e4"},
+        {kTandem, "前四平三", "f6g6"},
+        {kTandem, "後五進一", "e3e4"},
         // A twin named by its file is fine when only one of them can make the move.
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "马八退七", "b4c2"},
     };
@@ -144,6 +161,9 @@ TEST(Notation, RefusesMovesThatAreNotThere) {
         // Two horses on file 8 can both go to file 7.
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/1NB6/P1P1P3P/1C1A3C1/9/RNBAK4 w", "马八进七",
          "more than one"},
+        // The second of the numbered soldiers is f5, held back by f6.
+        {kTandem, "二兵进一", "no legal move fits"},
+        {kTandem, "六兵进一", "no legal move fits"},
     };
     for (const auto& c : cases) {
         const board::Position pos = position(c.fen);
