@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     records::ChessModel& model = *loaded.value();
     records::describeRecord(model);
-    records::writePgn(model, records::Notation::Chinese);
-    records::writePgn(model, records::Notation::Wxf);
+    records::writePgn(model, {records::Notation::Chinese});
+    records::writePgn(model, {records::Notation::Wxf});
     model.isJiangRed();
     model.isJiangBlack();
 

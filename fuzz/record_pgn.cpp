@@ -35,7 +35,7 @@ std::vector<std::string> asWritten(const records::ChessModel& model) {
 }
 
 void checkWrittenPgnReadsBack(const records::ChessModel& model, records::Notation notation) {
-    const board::Parsed<std::string> pgn = records::writePgn(model, notation);
+    const board::Parsed<std::string> pgn = records::writePgn(model, {notation});
     FUZZ_CHECK(static_cast<bool>(pgn));
     const auto again = records::convertPgn(pgn.value());
     FUZZ_CHECK(again && again->games.size() == 1 && again->games[0].model != nullptr);

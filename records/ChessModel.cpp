@@ -84,6 +84,16 @@ void ChessModel::readHeader(const Value& object) {
     row_ = 0;
     col_ = 0;
     if (const Value* map = member(object, "map"); map != nullptr && map->IsArray()) readMap(*map);
+    if (const Value* tags = objectMember(object, "tags")) readTags(*tags);
+}
+
+// Every string member in order, repeated names included; members of other types are skipped.
+void ChessModel::readTags(const Value& tags) {
+    for (const auto& tag : tags.GetObject()) {
+        if (!tag.value.IsString()) continue;
+        tags_.push_back({std::string(tag.name.GetString(), tag.name.GetStringLength()),
+                         std::string(tag.value.GetString(), tag.value.GetStringLength())});
+    }
 }
 
 void ChessModel::readMap(const Value& map) {

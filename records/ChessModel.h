@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -13,6 +14,13 @@
 #include "records/MoveNode.h"
 
 namespace records {
+
+// A label of a record beyond the document's own header fields, such as a PGN tag pair.
+struct RecordTag {
+    std::string name;
+    std::string value;
+    bool operator==(const RecordTag&) const = default;
+};
 
 // The document of one game record: header, the grid on show with its side to move, and the
 // move tree. The document owns every node of its tree.
@@ -82,6 +90,12 @@ class ChessModel {
     virtual int getMove_num() const { return move_num_; }
     virtual void setMove_num(int v) { move_num_ = v; }
 
+    // Labels the header fields have no place for (date, site, teams, opening, identifiers...),
+    // in the order the source gave them; the record JSON carries them as "tags", so a record
+    // read from PGN and written back keeps them.
+    const std::vector<RecordTag>& tags() const { return tags_; }
+    void setTags(std::vector<RecordTag> tags) { tags_ = std::move(tags); }
+
     bool hasMap() const { return hasMap_; }
     // True when the grid is a real 10 x 9 board of codes 0..14 and the side to move is 0 or 1:
     // only then do the rule operations below act. Every one of them answers false otherwise.
@@ -117,6 +131,7 @@ class ChessModel {
     }
     void readHeader(const rapidjson::Value& object);
     void readMap(const rapidjson::Value& map);
+    void readTags(const rapidjson::Value& tags);
 
     std::string title_;
     std::string main_title_;
@@ -135,6 +150,7 @@ class ChessModel {
     MoveNode* root_ = nullptr;
     int move_num_ = 0;
 
+    std::vector<RecordTag> tags_;
     bool hasMap_ = false;
     bool mapComplete_ = false;  // every row read had 9 integers
     // Every node lives here, so destroying a tree of any depth is a flat loop.

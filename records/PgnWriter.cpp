@@ -1,9 +1,14 @@
 #include "records/PgnWriter.h"
 
+#include <algorithm>
+
 #include "board/PositionText.h"
 #include "board/Rules.h"
 #include "records/IccsImport.h"
 #include "records/LineWalk.h"
+#include "records/PgnHeader.h"
+#include "records/PgnText.h"
+#include "records/Utf8.h"
 
 namespace records {
 namespace {
@@ -19,6 +24,27 @@ void appendTag(std::string& out, std::string_view name, std::string_view value) 
         out += c;
     }
     out.append("\"]\n");
+}
+
+// "U+8FD9", "U+1F600": at least four hex digits.
+std::string codePointName(char32_t c) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kDigits[c & 0xF]);
+    return "U+" + digits;
+}
+
+// Empty when the target encoding holds every character of the text, else why not.
+std::string unheldText(std::string_view field, std::string_view text, Encoding encoding) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return {};
+    const std::optional<char32_t> c = firstUnheldCharacter(text, encoding);
+    if (!c) return {};
+    std::string character;
+    appendUtf8(character, *c);
+    return std::string(field) + ": '" + character + "' (" + codePointName(*c) + ") has no " +
+           std::string(encodingName(encoding)) + " form";
 }
 
 // A comment cannot hold its own closing brace; the full-width one reads the same.
@@ -57,29 +83,64 @@ std::string moveText(const board::Position& pos, const board::Move& m, Notation 
     return {};
 }
 
+// The header as tag pairs, each value checked against the target encoding.
+board::Parsed<std::string> writeTags(const ChessModel& model, const board::Position& start,
+                                     const PgnStyle& style, bool traditional) {
+    using Result = board::Parsed<std::string>;
+    std::string out;
+    std::string error;
+    const auto tag = [&](std::string_view name, std::string_view value) {
+        if (error.empty()) error = unheldText(name, value, style.encoding);
+        appendTag(out, name, value);
+    };
+    // A game of another kind says so among its own tags.
+    const bool ownGame = std::any_of(model.tags().begin(), model.tags().end(),
+                                     [](const RecordTag& t) { return t.name == "Game"; });
+    if (!ownGame) tag("Game", "Chinese Chess");
+    tag("Event", model.getEvent());
+    if (model.getRoundn() != 0) tag("Round", std::to_string(model.getRoundn()));
+    tag("Red", model.getRed());
+    tag("Black", model.getBlack());
+    tag("Result", resultText(model.getResult()));
+    if (!model.getEcco().empty()) tag("ECCO", model.getEcco());
+    if (!model.getTitle().empty()) {
+        // A title made from the players takes the script of the text it is written into.
+        const bool made = model.getTitle() == playersTitle(model.getRed(), model.getBlack(), false);
+        tag("Title", made && traditional ? playersTitle(model.getRed(), model.getBlack(), true)
+                                         : model.getTitle());
+    }
+    for (const RecordTag& t : model.tags()) {
+        if (isHeaderTag(t.name, model)) continue;
+        if (pgn::tagNameLength(t.name) != t.name.size() && error.empty())
+            error = "the tag name \"" + t.name + "\" cannot stand in PGN";
+        tag(t.name, t.value);
+    }
+    tag("FEN", board::formatFen(start));
+    tag("Format", formatName(style.notation));
+    if (!error.empty()) return Result::fail(error);
+    return Result::ok(std::move(out));
+}
+
 }  // namespace
 
-board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation, bool traditional) {
+board::Parsed<std::string> writePgn(const ChessModel& model, const PgnStyle& style) {
     using Result = board::Parsed<std::string>;
     if (!model.hasPlayableBoard()) return Result::fail("the record has no playable start position");
     const board::Position start = startPosition(model);
+    const bool traditional = style.traditional || style.encoding == Encoding::Big5;
 
-    std::string out;
-    appendTag(out, "Game", "Chinese Chess");
-    appendTag(out, "Event", model.getEvent());
-    if (model.getRoundn() != 0) appendTag(out, "Round", std::to_string(model.getRoundn()));
-    appendTag(out, "Red", model.getRed());
-    appendTag(out, "Black", model.getBlack());
-    appendTag(out, "Result", resultText(model.getResult()));
-    if (!model.getEcco().empty()) appendTag(out, "ECCO", model.getEcco());
-    if (!model.getTitle().empty()) appendTag(out, "Title", model.getTitle());
-    appendTag(out, "FEN", board::formatFen(start));
-    appendTag(out, "Format", formatName(notation));
+    auto tags = writeTags(model, start, style, traditional);
+    if (!tags) return tags;
+    std::string out = std::move(tags.value());
     out += '\n';
-    if (model.getRoot() != nullptr && !model.getRoot()->getComment().empty())
-        appendComment(out, model.getRoot()->getComment());
-
     std::string error;
+    if (model.getRoot() != nullptr && !model.getRoot()->getComment().empty()) {
+        error = unheldText("the comment before the first move", model.getRoot()->getComment(),
+                           style.encoding);
+        if (!error.empty()) return Result::fail(error);
+        appendComment(out, model.getRoot()->getComment());
+    }
+
     LineVisitor visitor;
     visitor.move = [&](const MoveNode& node, const board::Position& before, int ply, int nesting,
                        bool opensLine) {
@@ -106,9 +167,15 @@ board::Parsed<std::string> writePgn(const ChessModel& model, Notation notation, 
             out += std::to_string(number) + ". ";
         else if (opensLine)
             out += std::to_string(number) + "... ";
-        const std::string text = moveText(before, m, notation);
+        const std::string text = moveText(before, m, style.notation);
         out.append(traditional ? traditionalMoveText(text) : text).append(" ");
-        if (!node.getComment().empty()) appendComment(out, node.getComment());
+        if (!node.getComment().empty()) {
+            error = unheldText("the comment of ply " + std::to_string(ply) +
+                                   (nesting > 0 ? " in a variation" : ""),
+                               node.getComment(), style.encoding);
+            if (!error.empty()) return false;
+            appendComment(out, node.getComment());
+        }
         return true;
     };
     visitor.openVariation = [&](int) { out += "( "; };

@@ -32,6 +32,11 @@ std::string describeRecord(const ChessModel& model) {
     headerLine(out, "Black:  ", model.getBlack());
     headerLine(out, "Result: ", resultText(model.getResult()));
     headerLine(out, "ECCO:   ", model.getEcco());
+    for (const RecordTag& tag : model.tags()) {
+        std::string name = tag.name + ":";
+        name.resize(std::max<std::size_t>(name.size() + 1, 8), ' ');
+        headerLine(out, name, tag.value);
+    }
     if (model.hasMap()) headerLine(out, "Start:  ", board::formatFen(startPosition(model)));
     const MoveNode* root = model.getRoot();
     headerLine(out, "Plies:  ", std::to_string(root ? root->getChainNum() - 1 : 0));
@@ -78,13 +83,16 @@ board::Parsed<PgnConversion> convertPgn(std::string_view bytes) {
     for (const PgnGame& game : splitPgn(decoded.value().utf8)) {
         ConvertedGame converted;
         converted.label = game.label(++number);
-        auto model = readPgnGame(game);
-        if (model)
-            converted.model = std::move(model.value());
-        else
-            converted.error = model.error();
+        auto read = readPgnGame(game);
+        if (read) {
+            converted.model = std::move(read.value().model);
+            converted.warnings = std::move(read.value().warnings);
+        } else {
+            converted.error = read.error();
+        }
         result.games.push_back(std::move(converted));
     }
+    if (result.games.empty()) return board::Parsed<PgnConversion>::fail("the file holds no game");
     return board::Parsed<PgnConversion>::ok(std::move(result));
 }
 

@@ -21,6 +21,7 @@ struct ConvertedGame {
     std::string label;  // "game 3 (ccpd-00135)"
     std::unique_ptr<ChessModel> model;
     std::string error;
+    std::vector<std::string> warnings;  // what of a converted game's text the document lacks
 };
 
 struct PgnConversion {
@@ -30,7 +31,7 @@ struct PgnConversion {
 
 // Reads the bytes of a PGN file (UTF-8, GBK or Big5, detected) into one document per game.
 // A game that fails does not stop the others. Fails as a whole only when the text cannot be
-// decoded.
+// decoded or holds no game at all.
 board::Parsed<PgnConversion> convertPgn(std::string_view bytes);
 
 }  // namespace records

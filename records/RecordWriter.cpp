@@ -95,6 +95,15 @@ std::string writeRecordJson(const ChessModel& model) {
     w.Int64(static_cast<std::int64_t>(model.getTurn()) + 1);  // no overflow for any int
     writeInt(w, "move_num", model.getMove_num());
     if (model.hasMap()) writeMap(w, model);
+    if (!model.tags().empty()) {
+        w.Key("tags");
+        w.StartObject();
+        for (const RecordTag& tag : model.tags()) {
+            w.Key(tag.name.data(), static_cast<rapidjson::SizeType>(tag.name.size()));
+            w.String(tag.value.data(), static_cast<rapidjson::SizeType>(tag.value.size()));
+        }
+        w.EndObject();
+    }
     if (const MoveNode* root = model.getRoot()) {
         w.Key("root");
         writeTree(w, *root);

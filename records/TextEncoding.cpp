@@ -69,39 +69,65 @@ bool isValidUtf8(std::string_view text) {
 
 namespace {
 
-// Converts between two iconv encodings; the error names the byte offset where it stopped.
-board::Parsed<std::string> convert(std::string_view bytes, const char* from, const char* to,
-                                   std::string_view fromName) {
-    using Result = board::Parsed<std::string>;
-    iconv_t raw = iconv_open(to, from);
-    if (raw == reinterpret_cast<iconv_t>(-1))
-        return Result::fail(std::string("this system cannot convert from ") + from + " to " + to);
-    const std::unique_ptr<void, IconvCloser> cd(raw);
+// What iconv made of a text: the converted bytes, or where and why it stopped.
+struct Conversion {
+    std::string out;
+    bool opened = false;  // the system can convert between the two at all
+    bool ok = false;
+    bool unheld = false;  // stopped on a character the target has no code for
+    std::size_t stoppedAt = 0;
+};
 
-    std::string out(bytes.size() * 3 / 2 + 16, '\0');
+Conversion run(std::string_view bytes, const char* from, const char* to) {
+    Conversion result;
+    iconv_t raw = iconv_open(to, from);
+    if (raw == reinterpret_cast<iconv_t>(-1)) return result;
+    const std::unique_ptr<void, IconvCloser> cd(raw);
+    result.opened = true;
+
+    result.out.assign(bytes.size() * 3 / 2 + 16, '\0');
     // iconv's interface takes non-const input; it does not write through it.
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     std::size_t used = 0;
     while (inLeft > 0) {
-        char* dst = out.data() + used;
-        std::size_t outLeft = out.size() - used;
+        char* dst = result.out.data() + used;
+        std::size_t outLeft = result.out.size() - used;
         const std::size_t rc = iconv(raw, &in, &inLeft, &dst, &outLeft);
-        used = out.size() - outLeft;
+        used = result.out.size() - outLeft;
         if (rc != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
-            out.resize(out.size() * 2);
+            result.out.resize(result.out.size() * 2);
             continue;
         }
-        const std::size_t offset = bytes.size() - inLeft;
-        std::string error = "byte ";
-        error.append(std::to_string(offset)).append(" is not ").append(fromName);
-        if (errno == EILSEQ && std::string_view(from) == "UTF-8")
-            error.append(" that ").append(to).append(" can hold");
-        return Result::fail(error + " text");
+        result.unheld = errno == EILSEQ;
+        result.stoppedAt = bytes.size() - inLeft;
+        return result;
     }
-    out.resize(used);
-    return Result::ok(std::move(out));
+    result.out.resize(used);
+    result.ok = true;
+    return result;
+}
+
+// Converts between two iconv encodings; the error names the byte offset where it stopped.
+board::Parsed<std::string> convert(std::string_view bytes, const char* from, const char* to,
+                                   std::string_view fromName) {
+    using Result = board::Parsed<std::string>;
+    Conversion c = run(bytes, from, to);
+    if (c.ok) return Result::ok(std::move(c.out));
+    if (!c.opened)
+        return Result::fail(std::string("this system cannot convert from ") + from + " to " + to);
+    std::string error = "byte ";
+    error.append(std::to_string(c.stoppedAt)).append(" is not ").append(fromName);
+    if (c.unheld && std::string_view(from) == "UTF-8")
+        error.append(" that ").append(to).append(" can hold");
+    return Result::fail(error + " text");
+}
+
+// Files written for other programs hold only what those programs read: GBK proper, not the
+// GB18030 superset that the reader accepts.
+const char* iconvTarget(Encoding e) {
+    return e == Encoding::Gbk ? "GBK" : iconvName(e);
 }
 
 }  // namespace
@@ -117,7 +143,15 @@ board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from) {
 
 board::Parsed<std::string> fromUtf8(std::string_view utf8, Encoding to) {
     if (to == Encoding::Utf8) return toUtf8(utf8, to);
-    return convert(utf8, "UTF-8", iconvName(to), "UTF-8");
+    return convert(utf8, "UTF-8", iconvTarget(to), "UTF-8");
+}
+
+std::optional<char32_t> firstUnheldCharacter(std::string_view utf8, Encoding to) {
+    if (to == Encoding::Utf8) return std::nullopt;
+    const Conversion c = run(utf8, "UTF-8", iconvTarget(to));
+    if (c.ok || !c.unheld || c.stoppedAt >= utf8.size()) return std::nullopt;
+    std::size_t pos = c.stoppedAt;
+    return nextCodePoint(utf8, pos);
 }
 
 board::Parsed<DecodedText> decodeRecordText(std::string_view bytes) {

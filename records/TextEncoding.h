@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,13 @@ std::string_view encodingName(Encoding encoding);
 // code page 950). Fails, naming the byte offset, on a sequence the encoding does not have.
 board::Parsed<std::string> toUtf8(std::string_view bytes, Encoding from);
 
-// The other way, for files meant for programs that read only GBK or Big5. Fails, naming the
-// byte offset, on a character the target encoding cannot hold.
+// The other way, for files meant for programs that read only GBK or Big5 (GBK proper here, not
+// GB18030). Fails, naming the byte offset, on a character the target encoding cannot hold.
 board::Parsed<std::string> fromUtf8(std::string_view utf8, Encoding to);
+
+// The first character of valid UTF-8 text that the encoding has no code for; none when the
+// encoding holds the whole text.
+std::optional<char32_t> firstUnheldCharacter(std::string_view utf8, Encoding to);
 
 struct DecodedText {
     std::string utf8;

@@ -7,7 +7,9 @@
 #include "board/PositionText.h"
 #include "records/IccsImport.h"
 #include "records/LineWalk.h"
+#include "records/Notation.h"
 #include "records/PgnReader.h"
+#include "records/PgnWriter.h"
 #include "records/RecordText.h"
 #include "records/RecordWriter.h"
 
@@ -142,6 +144,63 @@ TEST(DataFixtures, OriginalIccsFileHasItsKnownRearPawnError) {
             EXPECT_EQ(firstDifference, 0u) << game.label;
         }
     }
+}
+
+// Every record of the sample files, written for a GBK or a Big5 reader and read again, is the
+// same document: moves, comments, header and tags.
+TEST(DataFixtures, SampleRecordsWriteToGbkAndBig5AndReadBackTheSame) {
+    for (const char* name : {"ccpd_sample200_chinese_utf8.pgn", "ccpd_sample20_chinese_big5.pgn"}) {
+        REQUIRE_DATA(pgn, name);
+        const auto original = convertPgn(*pgn);
+        ASSERT_TRUE(original) << name << ": " << original.error();
+        for (const Encoding target : {Encoding::Big5, Encoding::Gbk}) {
+            std::string text;
+            for (const ConvertedGame& game : original.value().games) {
+                ASSERT_NE(game.model, nullptr) << name << " " << game.label << ": " << game.error;
+                const auto written = writePgn(*game.model, {Notation::Chinese, false, target});
+                ASSERT_TRUE(written) << name << " " << game.label << " to " << encodingName(target)
+                                     << ": " << written.error();
+                text += written.value() + "\n";
+            }
+            const auto bytes = fromUtf8(text, target);
+            ASSERT_TRUE(bytes) << name << " to " << encodingName(target) << ": " << bytes.error();
+            const auto reread = convertPgn(bytes.value());
+            ASSERT_TRUE(reread) << reread.error();
+            EXPECT_EQ(reread.value().encoding, target) << name;
+            const auto& before = original.value().games;
+            const auto& after = reread.value().games;
+            ASSERT_EQ(after.size(), before.size()) << name << " " << encodingName(target);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                ASSERT_NE(after[i].model, nullptr) << before[i].label << ": " << after[i].error;
+                EXPECT_EQ(pictureOf(*after[i].model), pictureOf(*before[i].model))
+                    << name << " " << before[i].label << " via " << encodingName(target);
+            }
+        }
+    }
+}
+
+// The WXF rows of the rules data: the writer's form (front and rear after the letter, tandem
+// soldiers numbered on their file), and the reader takes it back.
+TEST(DataFixtures, WritesWxfAsTheNotationCasesHaveIt) {
+    std::ifstream in(std::string(TAVLON_DATA_DIR) + "/rules/notation_cases.tsv");
+    if (!in) GTEST_SKIP() << "reference data not found: rules/notation_cases.tsv";
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+        if (cells.size() < 5 || cells[3] != "WXF") continue;
+        const auto pos = board::parseFen(cells[1]);
+        ASSERT_TRUE(pos) << cells[0] << ": " << pos.error();
+        const auto move = board::parseMove(cells[2]);
+        ASSERT_TRUE(move) << cells[0];
+        EXPECT_EQ(wxfMoveText(pos.value().grid, move.value()), cells[4]) << cells[0];
+        const auto back = parseWxfMove(pos.value().grid, pos.value().turn, cells[4]);
+        ASSERT_TRUE(back) << cells[0] << ": " << back.error();
+        EXPECT_EQ(back.value(), move.value()) << cells[0];
+        ++rows;
+    }
+    EXPECT_GT(rows, 0) << "no WXF row read";
 }
 
 // Every master game replays legally from ICCS, and its record JSON reads back as the same

@@ -25,7 +25,7 @@ std::unique_ptr<ChessModel> readOne(const std::string& pgn) {
     if (games.empty()) return nullptr;
     auto model = readPgnGame(games.front());
     EXPECT_TRUE(model) << model.error();
-    return model ? std::move(model.value()) : nullptr;
+    return model ? std::move(model.value().model) : nullptr;
 }
 
 constexpr const char* kVariations =
@@ -203,7 +203,7 @@ TEST(PgnWriter, RoundTripsInEveryNotation) {
     // A closing brace inside a comment must not end it early.
     original->getRoot()->getChild_first()->setComment("a } brace");
     for (const Notation n : {Notation::Chinese, Notation::Wxf, Notation::Iccs}) {
-        const auto pgn = writePgn(*original, n);
+        const auto pgn = writePgn(*original, {n});
         ASSERT_TRUE(pgn) << pgn.error();
         const auto reread = readOne(pgn.value());
         ASSERT_NE(reread, nullptr) << pgn.value();

@@ -116,9 +116,40 @@ TEST_F(RecordTool, WritesJsonLinesAndReadsThemBack) {
     EXPECT_NE(out().find("[Event \"three\"]"), std::string::npos) << out();
 }
 
+TEST_F(RecordTool, WarnsOfWhatAGameLeavesOutAndKeepsItsTags) {
+    spit(dir_ / "site.pgn",
+         "[Event \"one\"]\n[Date \"2001.02.03\"]\n[RedTeam \"广东\"]\n[Result \"红胜\"]\n\n"
+         "1. 炮二平五 马８进７ 红胜\n====================\nhttp://www.example.com/\n");
+    EXPECT_EQ(run("from-pgn " + path("site.pgn") + " -o " + path("site.jsonl")), 0) << err();
+    EXPECT_NE(err().find("site.pgn: game 1 (one): warning: line 7: text after the moves is not "
+                         "part of the game"),
+              std::string::npos)
+        << err();
+    EXPECT_NE(err().find("1 games converted, 0 failed"), std::string::npos) << err();
+    ASSERT_EQ(run("to-pgn " + path("site.jsonl")), 0) << err();
+    for (const char* tag : {"[Date \"2001.02.03\"]", "[RedTeam \"广东\"]", "[Result \"1-0\"]"})
+        EXPECT_NE(out().find(tag), std::string::npos) << tag << " in\n" << out();
+}
+
+TEST_F(RecordTool, NamesTheRecordFieldAndCharacterBig5CannotHold) {
+    spit(dir_ / "games.pgn",
+         "[Event \"one\"]\n\n1. 炮二平五 *\n\n[Event \"two\"]\n\n1. 炮二平五 {这步} *\n");
+    ASSERT_EQ(run("from-pgn " + path("games.pgn") + " -o " + path("games.jsonl")), 0) << err();
+    EXPECT_EQ(run("to-pgn " + path("games.jsonl") + " --encoding big5 -o " + path("big5.pgn")), 1);
+    EXPECT_NE(err().find("record 2 (two): the comment of ply 1: '这' (U+8FD9) has no Big5 form"),
+              std::string::npos)
+        << err();
+    // The record that Big5 can hold is still written.
+    ASSERT_EQ(run("show " + path("big5.pgn")), 0) << err();
+    EXPECT_NE(out().find("Event:  one"), std::string::npos) << out();
+    EXPECT_EQ(out().find("Event:  two"), std::string::npos) << out();
+}
+
 TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
     spit(dir_ / "broken.json", "{\"root\":");
     spit(dir_ / "empty.json", "\n");
+    spit(dir_ / "empty.pgn", "");
+    spit(dir_ / "blank.pgn", " \r\n\n");
     const struct {
         std::string args;
         int code;
@@ -132,6 +163,9 @@ TEST_F(RecordTool, RefusesBadCallsAndBadFiles) {
         {"show " + path("missing.json"), 1, "missing.json"},
         {"show " + path("broken.json"), 1, "not valid JSON"},
         {"to-pgn " + path("empty.json"), 1, "no record"},
+        {"from-pgn " + path("empty.pgn"), 1, "empty.pgn: the file holds no game"},
+        {"from-pgn " + path("blank.pgn"), 1, "blank.pgn: the file holds no game"},
+        {"show " + path("empty.pgn"), 1, "the file holds no game"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.code) << c.args;

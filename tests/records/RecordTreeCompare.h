@@ -7,7 +7,7 @@
 
 namespace records {
 
-// A flat, comparable picture of a document: header fields, then one line per node in
+// A flat, comparable picture of a document: header fields and tags, then one line per node in
 // pre-order (alternative before continuation) with its fields and where it hangs. Two
 // documents with equal pictures hold the same tree; tree_id is left out because writing
 // renumbers it.
@@ -18,6 +18,7 @@ inline std::vector<std::string> pictureOf(const ChessModel& model) {
                     std::to_string(model.getResult()) + "|" + std::to_string(model.getRoundn()) +
                     "|" + std::to_string(model.getRounda()) + "|" +
                     std::to_string(model.getTurn()) + "|" + std::to_string(model.getMove_num()));
+    for (const RecordTag& tag : model.tags()) lines.back() += "|" + tag.name + "=" + tag.value;
     if (model.hasMap()) {
         std::string map;
         for (const auto& row : model.getMap())

@@ -86,6 +86,23 @@ std::vector<std::unique_ptr<records::ChessModel>> loadRecords(const std::string&
     return models;
 }
 
+// "record 3 (ccpd-00135)": the record's number in its file and its Id, event or red player.
+std::string recordLabel(std::size_t index, const records::ChessModel& model) {
+    std::string label = "record " + std::to_string(index + 1);
+    std::string name;
+    for (const records::RecordTag& tag : model.tags())
+        if (tag.name == "Id" && name.empty()) name = tag.value;
+    if (name.empty()) name = model.getEvent();
+    if (name.empty()) name = model.getRed();
+    if (!name.empty()) label += " (" + name + ")";
+    return label;
+}
+
+void reportWarnings(const std::string& input, const records::ConvertedGame& game) {
+    for (const std::string& warning : game.warnings)
+        std::cerr << input << ": " << game.label << ": warning: " << warning << "\n";
+}
+
 bool emit(const std::string& output, const std::string& text) {
     if (output.empty() || output == "-") {
         std::cout << text;
@@ -123,6 +140,7 @@ int showCommand(const std::vector<std::string>& args) {
                 ok = false;
                 continue;
             }
+            reportWarnings(options.input, game);
             out += "== " + game.label + "\n" + records::describeRecord(*game.model) + "\n";
         }
     } else {
@@ -173,6 +191,7 @@ int fromPgnCommand(const std::vector<std::string>& args) {
             ++failed;
             continue;
         }
+        reportWarnings(options.input, game);
         const std::string json = records::writeRecordJson(*game.model);
         if (!toFolder) {
             lines += json + "\n";
@@ -221,11 +240,10 @@ int toPgnCommand(const std::vector<std::string>& args) {
     const auto models = loadRecords(text.value(), options.input, ok);
     std::string out;
     for (std::size_t i = 0; i < models.size(); ++i) {
-        // Big5 has no simplified characters: Big5 files get the traditional ones.
-        const auto pgn =
-            records::writePgn(*models[i], notation, encoding == records::Encoding::Big5);
+        const auto pgn = records::writePgn(*models[i], {notation, false, encoding});
         if (!pgn) {
-            std::cerr << options.input << ": record " << i + 1 << ": " << pgn.error() << "\n";
+            std::cerr << options.input << ": " << recordLabel(i, *models[i]) << ": " << pgn.error()
+                      << "\n";
             ok = false;
             continue;
         }
