@@ -30,7 +30,7 @@ bool readInt(std::string_view text, long low, long high, long& out) {
 }  // namespace
 
 const char* usage() {
-    return "usage: tavlon-server [import] [--db FILE] [--seed DIR] [--data-dir DIR]\n"
+    return "usage: tavlon-server [--help] [import] [--db FILE] [--seed DIR] [--data-dir DIR]\n"
            "                     [--host ADDR] [--port N] [--signin-port N|off]\n"
            "                     [--threads N] [--max-body BYTES] [--token-days N]\n"
            "                     [--signin-verify https://HOST[:PORT]] [--signin-ca FILE]\n"
@@ -41,6 +41,13 @@ board::Parsed<Options> parseOptions(int argc, char** argv) {
     Options o;
     o.dataDir = defaultDataDir();
     o.seed = TAVLON_DATA_DIR;
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return board::Parsed<Options>::ok(o);
+        }
+    }
     int i = 1;
     if (i < argc && std::string_view(argv[i]) == "import") {
         o.importOnly = true;

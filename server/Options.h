@@ -22,10 +22,12 @@ struct Options {
     std::string verifyCa;   // an extra certificate to trust for it
     long tokenDays = 30;    // lifetime of a sign-in token
     bool logRequests = false;
+    bool help = false;  // --help or -h: print the usage and stop
 };
 
 // Reads the command line; defaults for the folders come from the environment (the
-// user's data directory) and from the build (the reference data).
+// user's data directory) and from the build (the reference data). --help wherever it stands
+// wins over every other argument.
 board::Parsed<Options> parseOptions(int argc, char** argv);
 
 const char* usage();

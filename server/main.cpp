@@ -148,6 +148,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavlon-server: %s\n%s", options.error().c_str(), server::usage());
         return 2;
     }
+    if (options->help) {
+        std::fputs(server::usage(), stdout);
+        return 0;
+    }
     // Stop signals are taken by sigwait in main only; every thread made later inherits the
     // mask, so no request thread is interrupted mid-write.
     sigset_t stopSignals;

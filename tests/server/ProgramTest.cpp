@@ -194,5 +194,13 @@ TEST(ProgramTest, BadCommandLineIsRefusedWithUsage) {
     }
 }
 
+TEST(ProgramTest, HelpExitsZeroWithoutComplaint) {
+    Program p({"--help"});
+    const int status = p.stop(0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(p.log(), "") << "the usage goes to standard output";
+}
+
 }  // namespace
 }  // namespace server::testing
