@@ -48,8 +48,8 @@ void play_game(const Options& o, int game, Counts& counts) {
     std::string moves;
     bool left = false;
     for (int ply = 0; ply < o.plies; ++ply) {
-        const std::string text =
-            std::string(engine::_startfen) + (moves.empty() ? "" : " moves" + moves);
+        std::string text(engine::_startfen);
+        if (!moves.empty()) text.append(" moves").append(moves);
         model->position(text);
         const bool from_book = engine::book_candidates(engine::_arybook).total > 0;
         if (left && from_book) ++counts.lines_left_book;
@@ -65,7 +65,8 @@ void play_game(const Options& o, int game, Counts& counts) {
         if (line.count == 0) break;
         ++counts.played[ply];
         if (from_book) ++counts.book[ply];
-        moves += " " + engine::move_text(line.moves[0]);
+        // Appended piece by piece: "literal" + string trips GCC 12's false -Wrestrict here.
+        moves.append(" ").append(engine::move_text(line.moves[0]));
     }
 }
 
