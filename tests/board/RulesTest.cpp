@@ -4,6 +4,7 @@
 
 #include "BoardFixtures.h"
 #include "board/Rules.h"
+#include "tests/support/CaseName.h"
 
 namespace board {
 namespace {
@@ -17,6 +18,11 @@ struct MoveCase {
     const char* move;
     bool legal;
 };
+
+// Failure messages and listings show the case, not its bytes.
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.move << " in " << c.fen << (c.legal ? " (legal)" : " (refused)");
+}
 
 // Each case is one question to `move`: may the side to move play this? Positions keep both
 // generals apart (an advisor or pawn between them) unless the case is about facing generals.
@@ -113,10 +119,7 @@ TEST_P(MoveRules, AnswersAndAppliesOnlyLegalMoves) {
 
 INSTANTIATE_TEST_SUITE_P(Board, MoveRules, ::testing::ValuesIn(kMoveCases),
                          [](const ::testing::TestParamInfo<MoveCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return tavlon_test::caseName(info.param.name);
                          });
 
 TEST(Rules, CheckTestsFindBothGenerals) {

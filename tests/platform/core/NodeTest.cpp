@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Node.h"
+#include "tests/support/CaseName.h"
 
 namespace platform {
 namespace {
@@ -76,6 +77,11 @@ struct TransformCase {
     Vec2 world;
 };
 
+void PrintTo(const TransformCase& c, std::ostream* out) {
+    *out << c.name << ": (" << c.local.x << ", " << c.local.y << ") to (" << c.world.x << ", "
+         << c.world.y << ")";
+}
+
 class NodeTransform : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(NodeTransform, MapsNodeSpaceToWorldAndBack) {
@@ -105,11 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Clockwise: the local x axis turns to point down.
         TransformCase{"rotated 90 clockwise", {0, 0}, {0, 0}, 1, 90, {10, 0}, {10, 10}},
         TransformCase{"rotated 180 about middle", {0, 0}, {0.5f, 0.5f}, 1, 180, {0, 0}, {30, 30}}),
-    [](const auto& info) {
-        std::string s = info.param.name;
-        for (char& ch : s) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return s;
-    });
+    [](const auto& info) { return tavlon_test::caseName(info.param.name); });
 
 // Quarter turns map axes onto axes exactly, so the renderer can blit a turned picture (a
 // board seen from the other side) instead of drawing it as triangles.

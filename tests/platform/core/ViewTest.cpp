@@ -15,6 +15,10 @@ struct FrameCase {
     float contentScale;  // by the frame-height rule
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name << ": " << c.frame.width << " x " << c.frame.height << " frame";
+}
+
 class DesignResolution : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(DesignResolution, CropsToFillAndPicksTheContentScale) {
