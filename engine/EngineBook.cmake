@@ -29,6 +29,8 @@ add_custom_command(
 add_library(engine_book OBJECT "${_book_table}" book_builtin.cpp)
 target_link_libraries(engine_book PRIVATE engine_core tavlon_warnings)
 # Linked as objects, not as an archive: the core's lookup refers to the table, and an archive
-# listed before the core would be passed over by the linker.
+# listed before the core would be passed over by the linker. The objects alone name only files;
+# engine_book itself in the interface makes every consumer wait for them to be built, which
+# the Makefile generator needs (Ninja sees the file rule anyway).
 add_library(engine INTERFACE)
-target_link_libraries(engine INTERFACE engine_core $<TARGET_OBJECTS:engine_book>)
+target_link_libraries(engine INTERFACE engine_core engine_book $<TARGET_OBJECTS:engine_book>)
