@@ -64,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fs::remove(store.keptAside());
             return 0;
         }
+        // Two values, so the store writes even when the file already held the mark: setting
+        // a key to the value it has writes nothing.
+        store.setString("fuzz.mark", "0");
         store.setString("fuzz.mark", "1");
         FUZZ_CHECK(store.lastWriteSucceeded());
     }
