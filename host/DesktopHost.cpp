@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -111,9 +112,17 @@ void DesktopHost::startSignIn() {
 }
 
 void DesktopHost::signIn() {
+    // Whatever goes wrong, the app hears back (without a code), as it would from a phone's
+    // WeChat when the user refuses, so the scene on show can offer the login again.
+    const std::optional<std::string> code = fetchCode();
+    const std::vector<std::string> args{code.value_or(std::string())};
+    if (!callbacks_.invoke("onResp", args)) log("sign-in: no onResp callback registered");
+}
+
+std::optional<std::string> DesktopHost::fetchCode() {
     if (config_.signInBaseUrl.empty()) {
         log("sign-in: no sign-in service configured");
-        return;
+        return std::nullopt;
     }
     httplib::Client client(config_.signInBaseUrl);
     if (!config_.caFile.empty()) client.set_ca_cert_path(config_.caFile.c_str());
@@ -125,17 +134,16 @@ void DesktopHost::signIn() {
     const httplib::Result res = client.Get(path);
     if (!res || res->status != 200) {
         log("sign-in: the sign-in service did not answer");
-        return;
+        return std::nullopt;
     }
     rapidjson::Document doc;
     doc.Parse(res->body.c_str(), res->body.size());
     if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("code") ||
         !doc["code"].IsString()) {
         log("sign-in: the sign-in service answered without a code");
-        return;
+        return std::nullopt;
     }
-    const std::vector<std::string> args{doc["code"].GetString()};
-    if (!callbacks_.invoke("onResp", args)) log("sign-in: no onResp callback registered");
+    return std::string(doc["code"].GetString());
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,7 +34,7 @@ struct DesktopHostConfig {
 
 // The desktop's stand-in for the phone's host activity: sign-in through the development
 // sign-in service (the code comes back through the "onResp" callback, on the host's own
-// thread, as on a phone), sharing to the log and clipboard, rating by opening a page, exit.
+// thread, as on a phone; an empty code when there is none to give), sharing to the log and clipboard, rating by opening a page, exit.
 class DesktopHost final : public platform::HostBridge {
   public:
     explicit DesktopHost(DesktopHostConfig config);
@@ -51,6 +52,7 @@ class DesktopHost final : public platform::HostBridge {
   private:
     void startSignIn();
     void signIn();
+    std::optional<std::string> fetchCode();
     void log(std::string_view line) const;
 
     DesktopHostConfig config_;

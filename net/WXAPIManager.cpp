@@ -67,7 +67,7 @@ bool WXAPIManager::callHost(std::string_view method, std::string_view signature,
 }
 
 void WXAPIManager::loginWX() {
-    callHost("WXLogin", kVoidSignature, {});
+    if (!callHost("WXLogin", kVoidSignature, {})) fail(SignInFailure::HostUnavailable);
 }
 
 void WXAPIManager::sendToFriend(std::string_view text, std::string_view link, int scene) {
@@ -88,8 +88,14 @@ void WXAPIManager::onResp(std::string_view code) {
     loginStage_ = kStageAccessToken;
     const unsigned flow = ++flow_;
     const NetConfig& config = services_.config;
+    if (code.empty()) {
+        log("the host answered without an authorisation code; sign-in stopped");
+        fail(SignInFailure::NotAuthorised);
+        return;
+    }
     if (config.appSecret.empty()) {
         log("WeChat sign-in is not configured (no app secret); sign-in stopped");
+        fail(SignInFailure::NotConfigured);
         return;
     }
     // Every value is encoded: a code from outside must not be able to add query keys.
@@ -97,7 +103,7 @@ void WXAPIManager::onResp(std::string_view code) {
                           "/sns/oauth2/access_token?appid=" + formEncode(config.appId) +
                           "&secret=" + formEncode(config.appSecret) + "&code=" + formEncode(code) +
                           "&grant_type=authorization_code";
-    getWeChat(std::move(address), flow);
+    if (!getWeChat(std::move(address), flow)) fail(SignInFailure::WeChatUnreachable);
 }
 
 bool WXAPIManager::WX_RequestHttp(std::string_view address, std::string_view body) {
@@ -105,7 +111,9 @@ bool WXAPIManager::WX_RequestHttp(std::string_view address, std::string_view bod
         log("a WeChat request carries no body; request not sent");
         return false;
     }
-    return getWeChat(std::string(address), flow_);
+    const bool sent = getWeChat(std::string(address), flow_);
+    if (!sent) fail(SignInFailure::WeChatUnreachable);
+    return sent;
 }
 
 bool WXAPIManager::getWeChat(std::string address, unsigned flow) {
@@ -146,6 +154,7 @@ void WXAPIManager::onResponse(platform::HttpClient&, const platform::HttpRespons
 void WXAPIManager::readAccessToken(const platform::HttpResponse& response) {
     if (!response.succeeded) {
         log("the WeChat access-token request failed: " + response.error);
+        fail(SignInFailure::WeChatUnreachable);
         return;
     }
     // An error answer has no "access_token"; the user-information request still goes out and
@@ -157,12 +166,13 @@ void WXAPIManager::readAccessToken(const platform::HttpResponse& response) {
                           "/sns/userinfo?access_token=" + formEncode(accessToken_) +
                           "&openid=" + formEncode(openid);
     loginStage_ = kStageUserInfo;
-    getWeChat(std::move(address), flow_);
+    if (!getWeChat(std::move(address), flow_)) fail(SignInFailure::WeChatUnreachable);
 }
 
 void WXAPIManager::readUserInfo(const platform::HttpResponse& response) {
     if (!response.succeeded) {
         log("the WeChat user-information request failed: " + response.error);
+        fail(SignInFailure::WeChatUnreachable);
         return;
     }
     const JsonView user = Answer::read(response).root();
@@ -181,10 +191,12 @@ void WXAPIManager::onEndResponse(platform::HttpClient&, const platform::HttpResp
     switch (acceptSignIn(response, services_.store, true)) {
         case SignInResult::NoAnswer:
             log("the game-server sign-in failed: " + response.error);
+            fail(SignInFailure::ServerUnreachable);
             return;
         case SignInResult::Refused:
             log("the game server refused the sign-in (status " +
                 std::to_string(Answer::read(response).status()) + ")");
+            fail(SignInFailure::Refused);
             return;
         case SignInResult::SignedIn:
             break;

@@ -15,6 +15,16 @@
 
 namespace net {
 
+// Why a WeChat sign-in did not reach the main menu.
+enum class SignInFailure {
+    HostUnavailable,    // the host could not start WeChat's authorisation
+    NotAuthorised,      // the host called back without a code: refused or abandoned
+    NotConfigured,      // no app secret is set, so the code cannot be exchanged
+    WeChatUnreachable,  // a WeChat request failed or its address was refused
+    ServerUnreachable,  // "/api/getWXToken" got no answer
+    Refused,            // the game server answered, but issued no sign-in
+};
+
 // The native side of the WeChat bridge: host calls for login, share, market comment and exit,
 // and the sign-in flow that the host's "onResp" callback starts with an authorisation code:
 // access token, then user information (both from the WeChat host), then "/api/getWXToken",
@@ -30,6 +40,9 @@ class WXAPIManager : public std::enable_shared_from_this<WXAPIManager> {
         NetConfig config;
         std::function<void()> goMainMenu;  // replaces the running scene, or runs the first one
         LogSink log = stderrLog("wx");
+        // Told of every flow that stops before the main menu, so the scene on show can let
+        // the user try again. May be called on the host's thread.
+        std::function<void(SignInFailure)> signInFailed;
     };
 
     // Login stages: which WeChat answer comes next.
@@ -49,6 +62,8 @@ class WXAPIManager : public std::enable_shared_from_this<WXAPIManager> {
 
     void setGoMainMenu(std::function<void()> hook) { services_.goMainMenu = std::move(hook); }
 
+    // Asks the host to start WeChat's authorisation; the code comes back through onResp. A
+    // host that answers without a code (an empty one) ends the flow as not authorised.
     void loginWX();
     void sendToFriend(std::string_view text, std::string_view link, int scene);
     void marketComment();
@@ -75,6 +90,9 @@ class WXAPIManager : public std::enable_shared_from_this<WXAPIManager> {
     void readUserInfo(const platform::HttpResponse& response);
     void log(std::string_view line) const {
         if (services_.log) services_.log(line);
+    }
+    void fail(SignInFailure why) const {
+        if (services_.signInFailed) services_.signInFailed(why);
     }
 
     Services services_;

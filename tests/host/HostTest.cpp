@@ -162,28 +162,36 @@ TEST(DesktopHost, SignInHandsTheCodeToOnRespOnItsOwnThread) {
         << "the nickname arrives whole, however it is spelt";
 
     service.answer(R"({"errcode":40029})");
+    std::vector<std::vector<std::string>> answers;
     {
         DesktopHost host(config);
-        std::atomic<int> calls{0};
-        host.registerNative("onResp", [&](std::span<const std::string>) { ++calls; });
+        host.registerNative("onResp", [&](std::span<const std::string> args) {
+            answers.emplace_back(args.begin(), args.end());
+        });
         EXPECT_EQ(host.callStatic(kActivity, "WXLogin", "()V", {}), HostCallStatus::Ok);
         // Destroying the host joins its sign-in thread.
-        (void)calls;
     }
+    EXPECT_EQ(answers, (std::vector<std::vector<std::string>>{{""}}))
+        << "a refused sign-in still calls back, without a code";
     std::lock_guard lock(m);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("without a code"), std::string::npos);
 }
 
-TEST(DesktopHost, SignInWithoutServiceOnlyLogs) {
+TEST(DesktopHost, SignInWithoutServiceCallsBackWithoutACode) {
     std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> answers;
     DesktopHostConfig config;
     config.signInBaseUrl = "http://127.0.0.1:1";  // nothing listens on port 1
     config.log = [&](std::string_view l) { lines.emplace_back(l); };
     {
         DesktopHost host(config);
+        host.registerNative("onResp", [&](std::span<const std::string> args) {
+            answers.emplace_back(args.begin(), args.end());
+        });
         EXPECT_EQ(host.callStatic(kActivity, "WXLogin", "()V", {}), HostCallStatus::Ok);
     }
+    EXPECT_EQ(answers, (std::vector<std::vector<std::string>>{{""}}));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("did not answer"), std::string::npos);
 }

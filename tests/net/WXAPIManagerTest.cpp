@@ -122,7 +122,15 @@ class WXAPIManagerTest : public ::testing::Test {
                                           [this](std::string_view line) {
                                               std::lock_guard lock(mutex_);
                                               logs_.emplace_back(line);
+                                          },
+                                          [this](net::SignInFailure why) {
+                                              std::lock_guard lock(mutex_);
+                                              failures_.push_back(why);
                                           }});
+    }
+    std::vector<net::SignInFailure> failures() {
+        std::lock_guard lock(mutex_);
+        return failures_;
     }
 
     void note(std::string line) {
@@ -154,6 +162,7 @@ class WXAPIManagerTest : public ::testing::Test {
     std::mutex mutex_;
     std::vector<std::string> seen_;
     std::vector<std::string> logs_;
+    std::vector<net::SignInFailure> failures_;
 };
 
 TEST_F(WXAPIManagerTest, CodeLeadsThroughWeChatAndTheGameServerToTheMainMenu) {
@@ -241,6 +250,50 @@ TEST_F(WXAPIManagerTest, RefusedBeforeAnythingIsSent) {
     }
 }
 
+TEST_F(WXAPIManagerTest, EveryFlowThatStopsShortSaysWhy) {
+    using net::SignInFailure;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::optional<std::string> code;  // none: the flow starts with loginWX
+        SignInFailure expected;
+    };
+    const Case cases[] = {
+        {"host without WeChat", [this] { host_.result = HostCallStatus::NotFound; }, std::nullopt,
+         SignInFailure::HostUnavailable},
+        {"no code from the host", [] {}, "", SignInFailure::NotAuthorised},
+        {"no secret configured", [this] { config_.appSecret.clear(); }, "CODE1",
+         SignInFailure::NotConfigured},
+        {"address too long", [] {}, std::string(600, 'c'), SignInFailure::WeChatUnreachable},
+        {"WeChat host down", [this] { config_.weChatHost = "https://127.0.0.1:1"; },
+         "CODE1", SignInFailure::WeChatUnreachable},
+        {"game server down", [this] { config_.serverBaseUrl = "http://127.0.0.1:1"; },
+         "CODE1", SignInFailure::ServerUnreachable},
+        {"server refuses", [] {}, "bad", SignInFailure::Refused},
+    };
+    const net::NetConfig original = config_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config_ = original;
+        host_.result = HostCallStatus::Ok;
+        {
+            std::lock_guard lock(mutex_);
+            failures_.clear();
+        }
+        c.arrange();
+        const auto manager = makeManager();
+        if (c.code) {
+            host_.callBack("onResp", {*c.code});
+        } else {
+            manager->loginWX();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !failures().empty(); }));
+        pumpFor(50ms);
+        EXPECT_EQ(failures(), std::vector<SignInFailure>{c.expected}) << "told once, truly";
+        EXPECT_EQ(mainMenus_, 0);
+    }
+}
+
 TEST_F(WXAPIManagerTest, AnswerAfterTheBridgeIsGoneIsIgnored) {
     auto manager = makeManager();
     host_.callBack("onResp", {"CODE1"});
@@ -258,7 +311,7 @@ TEST(WXAPIManagerHost, ForwardsHostCallsAndLogsMissingMethods) {
     platform::MemoryStore store;
     std::vector<std::string> logs;
     const auto manager = net::WXAPIManager::create(
-        {host, store, {}, {}, [&](std::string_view line) { logs.emplace_back(line); }});
+        {host, store, {}, {}, [&](std::string_view line) { logs.emplace_back(line); }, {}});
 
     manager->sendToFriend("棋友", "http://s/p", 2);
     manager->marketComment();
