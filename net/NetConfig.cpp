@@ -107,6 +107,7 @@ std::string* field(NetConfig& config, std::string_view key) {
     if (key == "ca_file") return &config.caFile;
     if (key == "host_activity") return &config.hostActivityClass;
     if (key == "native_bridge") return &config.nativeBridgeClass;
+    if (key == "nickname") return &config.nickname;
     return nullptr;
 }
 
@@ -202,6 +203,7 @@ board::Parsed<NetConfig> loadNetConfig(const std::string& file, const EnvLookup&
         {"TAVLON_SERVER_URL", &config.serverBaseUrl}, {"TAVLON_WX_HOST", &config.weChatHost},
         {"TAVLON_WX_APPID", &config.appId},           {"TAVLON_WX_SECRET", &config.appSecret},
         {"TAVLON_SHARE_URL", &config.sharePage},      {"TAVLON_CA_FILE", &config.caFile},
+        {"TAVLON_NICKNAME", &config.nickname},
     };
     if (env) {
         for (const auto& [name, target] : fromEnv) {

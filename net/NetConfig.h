@@ -22,6 +22,9 @@ struct NetConfig {
     std::string caFile;  // extra trusted certificate file (PEM) for HTTPS, or empty
     std::string hostActivityClass = "org/tavlon/HostActivity";
     std::string nativeBridgeClass = "org/tavlon/NativeBridge";
+    // The name a desktop signs in under at the development sign-in service; empty: the
+    // user's login name. A phone's WeChat knows its user and never reads it.
+    std::string nickname;
 };
 
 // Reads one environment variable; nullopt when it is not set.
@@ -35,13 +38,14 @@ std::string checkWeChatHost(std::string_view url);
 std::string checkNetConfig(const NetConfig& config);
 
 // "key = value" lines over `base`; "#" starts a comment line. Keys: server_url, wx_host,
-// wx_appid (or appid), wx_secret (or secret), share_url, ca_file, host_activity, native_bridge.
+// wx_appid (or appid), wx_secret (or secret), share_url, ca_file, host_activity, native_bridge,
+// nickname.
 // An unknown key is an error, so a misspelt setting does not silently keep its default.
 board::Parsed<NetConfig> parseNetConfig(std::string_view text, NetConfig base = {});
 
 // The start-up configuration: defaults, then the file (when `file` is not empty; it must
 // exist), then the environment (TAVLON_SERVER_URL, TAVLON_WX_HOST, TAVLON_WX_APPID,
-// TAVLON_WX_SECRET, TAVLON_SHARE_URL, TAVLON_CA_FILE), then every value is checked.
+// TAVLON_WX_SECRET, TAVLON_SHARE_URL, TAVLON_CA_FILE, TAVLON_NICKNAME), then every value is checked.
 board::Parsed<NetConfig> loadNetConfig(const std::string& file, const EnvLookup& env);
 
 // The HTTP client's start-up options under this configuration (the trusted certificate file);

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace app {
+
+class Navigator;
+
+// Registers the scenes of this folder: splash, login, main menu and the two documents.
+void registerScenes(Navigator& navigator);
+
+}  // namespace app

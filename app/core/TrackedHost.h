@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/HostBridge.h"
+
+namespace app {
+
+// The host as the app sees it: every call goes through to the real host, and a sign-in the
+// host was asked for counts as under way until the host calls "onResp" back. The scripted
+// driver holds its clock while that is so, as it does for network transfers, so a script
+// reads the same however long the host takes.
+class TrackedHost final : public platform::HostBridge {
+  public:
+    explicit TrackedHost(platform::HostBridge& host) : host_(host) {}
+
+    platform::HostCallStatus callStatic(std::string_view className, std::string_view method,
+                                        std::string_view signature,
+                                        std::span<const platform::HostArg> args) override;
+    void registerNative(std::string_view name, NativeCallback callback) override;
+
+    bool signInUnderWay() const { return awaiting_->load() > 0; }
+
+  private:
+    platform::HostBridge& host_;
+    // Shared with the callbacks the host holds, which may outlive this object.
+    std::shared_ptr<std::atomic<int>> awaiting_ = std::make_shared<std::atomic<int>>(0);
+};
+
+}  // namespace app

@@ -1,0 +1,273 @@
+// The script language: one entry per command in the table at the end, each a function of a
+// few lines that taps or checks through the driver.
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "app/core/NodePath.h"
+#include "app/core/SceneBase.h"
+#include "app/driver/Driver.h"
+#include "app/driver/Screen.h"
+#include "board/PositionText.h"
+#include "platform/controls/ListView.h"
+#include "platform/core/Director.h"
+#include "platform/core/Input.h"
+
+namespace app::driver {
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr double kDefaultWait = 15;
+
+bool readNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+bool readInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+// The optional last argument: seconds to wait.
+bool waitSeconds(const Args& args, std::size_t at, double& seconds) {
+    seconds = kDefaultWait;
+    return args.size() <= at || (readNumber(args[at], seconds) && seconds >= 0);
+}
+
+std::string secondsText(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+std::string notANumber(const std::string& text) {
+    return "\"" + text + "\" is not a number";
+}
+
+std::string withScreen(Driver& d, std::string why) {
+    return why + "; " + d.describeScreen();
+}
+
+// --- waiting ---------------------------------------------------------------------------------
+
+std::string sceneIs(Driver& d, const Args& a) {
+    double seconds = 0;
+    if (!waitSeconds(a, 1, seconds)) return notANumber(a[1]);
+    const bool there = d.waitUntil(
+        [&] { return d.scene() != nullptr && d.scene()->className() == a[0]; }, seconds);
+    return there ? "" : withScreen(d, "no " + a[0] + " after " + secondsText(seconds) + " s");
+}
+
+std::string wait(Driver& d, const Args& a) {
+    double seconds = 0;
+    if (!readNumber(a[0], seconds) || seconds < 0) return notANumber(a[0]);
+    d.pass(seconds);
+    return "";
+}
+
+std::string untilText(Driver& d, const Args& a) {
+    double seconds = 0;
+    if (!waitSeconds(a, 1, seconds)) return notANumber(a[1]);
+    const bool shown = d.waitUntil(
+        [&] { return d.scene() != nullptr && showsText(*d.scene(), d.visible(), a[0]); }, seconds);
+    return shown ? "" : withScreen(d, "\"" + a[0] + "\" did not show");
+}
+
+// --- tapping ---------------------------------------------------------------------------------
+
+std::string tapTag(Driver& d, const Args& a) {
+    int tag = 0;
+    if (!readInt(a[0], tag)) return notANumber(a[0]);
+    platform::Node* item = topmost(*d.scene(), d.visible(), [tag](platform::Node& n) {
+        return n.tag() == tag && isTouchable(n);
+    });
+    if (item == nullptr) return withScreen(d, "nothing touchable with tag " + a[0] + " shows");
+    d.tapAt(worldCentre(*item));
+    return "";
+}
+
+std::string tapText(Driver& d, const Args& a) {
+    const auto point = pointForText(*d.scene(), d.visible(), a[0]);
+    if (!point) return withScreen(d, "no touchable control shows \"" + a[0] + "\"");
+    d.tapAt(*point);
+    return "";
+}
+
+std::string tapName(Driver& d, const Args& a) {
+    platform::Node* node = findNode(*d.scene(), a[0]);
+    if (node == nullptr) return withScreen(d, "no node at \"" + a[0] + "\"");
+    if (!showsOnScreen(*node, d.visible())) return withScreen(d, a[0] + " does not show");
+    d.tapAt(worldCentre(*node));
+    return "";
+}
+
+std::string tapRow(Driver& d, const Args& a) {
+    int index = 0;
+    if (!readInt(a[0], index) || index < 0) return notANumber(a[0]);
+    auto* list = static_cast<platform::ListView*>(topmost(
+        *d.scene(), d.visible(),
+        [](platform::Node& n) { return dynamic_cast<platform::ListView*>(&n) != nullptr; }));
+    if (list == nullptr) return withScreen(d, "no list view shows");
+    const auto rows = selectableRows(*list);
+    if (static_cast<std::size_t>(index) >= rows.size()) {
+        return withScreen(d, "the list has " + std::to_string(rows.size()) + " selectable rows");
+    }
+    platform::Node* row = rows[static_cast<std::size_t>(index)];
+    platform::Node* part = touchablePart(*row);
+    // Scrolled out of view, as a person would scroll it in.
+    if (!showsOnScreen(*part, d.visible())) {
+        list->jumpToItem(static_cast<std::size_t>(list->getIndex(row)), {0.5f, 0.5f},
+                         {0.5f, 0.5f});
+        d.frame();
+    }
+    d.tapAt(worldCentre(*part));
+    return "";
+}
+
+std::string tapCell(Driver& d, const Args& a) {
+    int col = 0, row = 0;
+    if (!readInt(a[0], col)) return notANumber(a[0]);
+    if (!readInt(a[1], row)) return notANumber(a[1]);
+    if (col < 0 || col > 8 || row < 0 || row > 9) return "no cell " + a[0] + " " + a[1];
+    const BoardProbe* board = d.scene()->boardProbe();
+    if (board == nullptr) return withScreen(d, "the scene shows no board");
+    d.tapAt(board->cellCenterInWorld(col, row));
+    return "";
+}
+
+std::string tapAt(Driver& d, const Args& a) {
+    double x = 0, y = 0;
+    if (!readNumber(a[0], x)) return notANumber(a[0]);
+    if (!readNumber(a[1], y)) return notANumber(a[1]);
+    d.tapAt({static_cast<float>(x), static_cast<float>(y)});
+    return "";
+}
+
+std::string keyBack(Driver& d, const Args&) {
+    d.pressKey(platform::kKeyEscape);
+    return "";
+}
+
+// --- checking --------------------------------------------------------------------------------
+
+std::string expectText(Driver& d, const Args& a) {
+    return showsText(*d.scene(), d.visible(), a[0])
+               ? ""
+               : withScreen(d, "\"" + a[0] + "\" does not show");
+}
+
+std::string expectNoText(Driver& d, const Args& a) {
+    return showsText(*d.scene(), d.visible(), a[0]) ? withScreen(d, "\"" + a[0] + "\" shows")
+                                                    : "";
+}
+
+std::string expectSetting(Driver& d, const Args& a) {
+    const std::string held = d.ctx().store().getString(a[0]);
+    return held == a[1] ? "" : a[0] + " holds \"" + held + "\"";
+}
+
+std::string boardField(const BoardProbe& board) {
+    const std::string fen = board::formatFen({board.gridOnShow(), board.sideOnShow()});
+    return fen.substr(0, fen.find(' '));
+}
+
+std::string expectBoard(Driver& d, const Args& a) {
+    const BoardProbe* board = d.scene()->boardProbe();
+    if (board == nullptr) return withScreen(d, "the scene shows no board");
+    // The FEN may come as one quoted word or as its fields. Written out again, equal boards
+    // compare equal however they were spelt.
+    std::string fen;
+    for (const std::string& field : a) fen += (fen.empty() ? "" : " ") + field;
+    const auto expected = board::parseFen(fen);
+    std::string want = expected ? board::formatFen(expected.value()) : fen;
+    want = want.substr(0, want.find(' '));
+    const std::string shown = boardField(*board);
+    return shown == want ? "" : "the board shows " + shown;
+}
+
+std::string printBoard(Driver& d, const Args&) {
+    const BoardProbe* board = d.scene()->boardProbe();
+    if (board == nullptr) return withScreen(d, "the scene shows no board");
+    d.out() << "board " << boardField(*board) << ' ' << (board->sideOnShow() == 0 ? 'w' : 'b')
+            << "\n";
+    return "";
+}
+
+std::string shot(Driver& d, const Args& a) {
+    if (d.options().shots.empty()) return "no --shots folder was given";
+    const std::filesystem::path name(a[0]);
+    if (name.has_parent_path() || name.extension() != ".png") return "a shot is NAME.png";
+    std::error_code ignored;
+    std::filesystem::create_directories(d.options().shots, ignored);
+    std::string error;
+    return d.director().saveScreenshot((d.options().shots / name).string(), &error) ? ""
+                                                                                    : error;
+}
+
+std::string expectExit(Driver& d, const Args&) {
+    return d.waitUntil([&] { return d.appEnded(); }, 1) ? "" : withScreen(d, "the app still runs");
+}
+
+}  // namespace
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"scene", "NAME [S]", 1, 2,
+         "wait until the running scene is of class NAME, at most S seconds (default 15)", sceneIs},
+        {"tap tag", "N", 1, 1, "tap the visible, touchable item with tag N that is topmost",
+         tapTag},
+        {"tap text", "TEXT", 1, 1,
+         "tap the visible touchable control whose label or own text shows TEXT", tapText},
+        {"tap name", "PATH", 1, 1, "tap the node at a name path (\"notice/accept\", \"list/3\")",
+         tapName},
+        {"tap row", "N", 1, 1,
+         "tap row N (0-based, counting selectable rows) of the visible list view", tapRow},
+        {"tap cell", "C R", 2, 2,
+         "tap the board cell of grid column C, row R, where it is drawn", tapCell},
+        {"tap at", "X Y", 2, 2, "tap design coordinates", tapAt},
+        {"key back", "", 0, 0, "press and release the back key", keyBack},
+        {"wait", "S", 1, 1, "let S seconds pass (animations, timers and answers go on)", wait},
+        {"until-text", "TEXT [S]", 1, 2,
+         "wait until a visible label or web view shows TEXT, at most S seconds (default 15)",
+         untilText},
+        {"expect-text", "TEXT", 1, 1, "a visible label or web view shows TEXT", expectText},
+        {"expect-no-text", "TEXT", 1, 1, "no visible label or web view shows TEXT",
+         expectNoText},
+        {"expect-setting", "KEY VALUE", 2, 2,
+         "the settings store holds VALUE at KEY (\"\" for empty)", expectSetting},
+        {"expect-board", "FEN", 1, 6, "the board on show holds this FEN's board field",
+         expectBoard},
+        {"print-board", "", 0, 0, "print \"board <FEN board field> <w|b>\" for the board on show",
+         printBoard},
+        {"shot", "NAME.png", 1, 1, "screenshot into the shots folder", shot},
+        {"expect-exit", "", 0, 0, "the app has ended (an exit button or the back key)",
+         expectExit},
+    };
+    return table;
+}
+
+const Command* findCommand(const std::vector<std::string>& words, std::size_t* nameWords) {
+    if (words.empty()) return nullptr;
+    for (const Command& command : commands()) {
+        const std::string_view name = command.name;
+        const auto blank = name.find(' ');
+        if (blank == std::string_view::npos) {
+            if (words[0] != name) continue;
+            *nameWords = 1;
+            return &command;
+        }
+        if (words.size() >= 2 && words[0] == name.substr(0, blank) &&
+            words[1] == name.substr(blank + 1)) {
+            *nameWords = 2;
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace app::driver
