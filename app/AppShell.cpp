@@ -74,8 +74,8 @@ bool AppShell::applicationDidFinishLaunching() {
 void AppShell::onHttpRequestCompleted(const platform::HttpResponse& response) {
     switch (net::acceptSignIn(response, ctx_.store(), false)) {
         case net::SignInResult::NoAnswer:
-            platform::logWarning("main", "the launch sign-in refresh got no answer: ",
-                                 response.error);
+            platform::logWarning("main",
+                                 "the launch sign-in refresh got no answer: ", response.error);
             openLoginWith(kServerUnreachable);
             break;
         case net::SignInResult::Refused:

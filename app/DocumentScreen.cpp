@@ -53,10 +53,9 @@ void DocumentScreen::init() {
     page->setBounces(false);
     page->setVisible(false);
     platform::WebView* view = addChild(std::move(page), 1);
-    runAction(platform::Sequence::create(platform::DelayTime::create(kRevealDelay),
-                                         platform::CallFunc::create([view] {
-                                             view->setVisible(true);
-                                         })));
+    runAction(
+        platform::Sequence::create(platform::DelayTime::create(kRevealDelay),
+                                   platform::CallFunc::create([view] { view->setVisible(true); })));
 }
 
 void DocumentScreen::buttonCallBack(platform::MenuItem& sender) {

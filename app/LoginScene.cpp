@@ -1,8 +1,8 @@
 #include "app/LoginScene.h"
 
+#include "app/SignInTexts.h"
 #include "app/core/SceneNames.h"
 #include "app/core/SettingsKeys.h"
-#include "app/SignInTexts.h"
 #include "net/SignIn.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StoreValues.h"
@@ -79,8 +79,8 @@ void LoginScene::buildNotice(platform::Vec2 c, float s) {
         ->setName("decline");
     addButton(*menu, "popupClose.png", kDeclineTag, offset(c, L * s * 0.2f, M * s * 0.22f), s)
         ->setName("close");
-    addButton(*menu, "popupAgreement.png", kAgreementTag,
-              offset(c, L * s * 0.035f, -M * s * 0.12f), s)
+    addButton(*menu, "popupAgreement.png", kAgreementTag, offset(c, L * s * 0.035f, -M * s * 0.12f),
+              s)
         ->setName("agreement");
     addButton(*menu, "popupPolicy.png", kPolicyTag, offset(c, -L * s * 0.07f, -M * s * 0.12f), s)
         ->setName("policy");

@@ -56,8 +56,8 @@ void MainMenu::init() {
     auto* menu = addChild(platform::Menu::create(), 1);
     menu->setName("menu");
     for (const MenuButton& b : kButtons) {
-        addCaptionedButton(*menu, "menuBtnBg.png", b.tag, offset(c, 0, s * bgH * b.f), s,
-                           b.caption, 11, kCaptionColour);
+        addCaptionedButton(*menu, "menuBtnBg.png", b.tag, offset(c, 0, s * bgH * b.f), s, b.caption,
+                           11, kCaptionColour);
         menu->getChildByTag(b.tag)->setName(b.name);
     }
 }
@@ -68,8 +68,7 @@ void MainMenu::addCaptionedButton(platform::Menu& menu, std::string_view frame, 
     platform::MenuItemSprite* item = addButton(menu, frame, tag, at, s);
     const platform::Size size = item->contentSize();
     // A child of the item, so it is scaled with it and a tap on the caption is a tap on it.
-    addLabel(*item, res(), caption, {fontSize, colour},
-             {{size.width / 2, size.height / 2}, 1, 1});
+    addLabel(*item, res(), caption, {fontSize, colour}, {{size.width / 2, size.height / 2}, 1, 1});
 }
 
 void MainMenu::buttonCallBack(platform::MenuItem& sender) {

@@ -34,8 +34,8 @@ class MainMenu : public SceneBase {
     void init();
     void closeExitDlg();
     void addCaptionedButton(platform::Menu& menu, std::string_view frame, int tag,
-                            platform::Vec2 at, float s, std::string_view caption,
-                            float fontSize, platform::Color4B colour);
+                            platform::Vec2 at, float s, std::string_view caption, float fontSize,
+                            platform::Color4B colour);
 
     int exitDlgOpen_ = 0;
     platform::Node* exitDlg_ = nullptr;

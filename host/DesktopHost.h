@@ -34,7 +34,8 @@ struct DesktopHostConfig {
 
 // The desktop's stand-in for the phone's host activity: sign-in through the development
 // sign-in service (the code comes back through the "onResp" callback, on the host's own
-// thread, as on a phone; an empty code when there is none to give), sharing to the log and clipboard, rating by opening a page, exit.
+// thread, as on a phone; an empty code when there is none to give), sharing to the log and
+// clipboard, rating by opening a page, exit.
 class DesktopHost final : public platform::HostBridge {
   public:
     explicit DesktopHost(DesktopHostConfig config);

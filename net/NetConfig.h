@@ -45,7 +45,8 @@ board::Parsed<NetConfig> parseNetConfig(std::string_view text, NetConfig base = 
 
 // The start-up configuration: defaults, then the file (when `file` is not empty; it must
 // exist), then the environment (TAVLON_SERVER_URL, TAVLON_WX_HOST, TAVLON_WX_APPID,
-// TAVLON_WX_SECRET, TAVLON_SHARE_URL, TAVLON_CA_FILE, TAVLON_NICKNAME), then every value is checked.
+// TAVLON_WX_SECRET, TAVLON_SHARE_URL, TAVLON_CA_FILE, TAVLON_NICKNAME), then every value is
+// checked.
 board::Parsed<NetConfig> loadNetConfig(const std::string& file, const EnvLookup& env);
 
 // The HTTP client's start-up options under this configuration (the trusted certificate file);

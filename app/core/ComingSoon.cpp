@@ -29,11 +29,11 @@ std::string_view ComingSoon::className() const {
 
 std::string ComingSoon::featureTitle(std::string_view name) {
     static constexpr std::pair<std::string_view, std::string_view> kTitles[] = {
-        {scenes::kMainTab, "中国象棋棋谱"},   {scenes::kFolderMenu, "棋谱库"},
-        {scenes::kCblMenu, "棋谱库"},         {scenes::kCbrMenu, "棋谱库"},
-        {scenes::kCbrGame, "棋谱研习"},       {scenes::kRobotGame, "AI辅助学习"},
-        {scenes::kEndMenu, "残局过关"},       {scenes::kEndLevel, "残局过关"},
-        {scenes::kEndGame, "残局过关"},       {scenes::kMainMenu, "主菜单"},
+        {scenes::kMainTab, "中国象棋棋谱"}, {scenes::kFolderMenu, "棋谱库"},
+        {scenes::kCblMenu, "棋谱库"},       {scenes::kCbrMenu, "棋谱库"},
+        {scenes::kCbrGame, "棋谱研习"},     {scenes::kRobotGame, "AI辅助学习"},
+        {scenes::kEndMenu, "残局过关"},     {scenes::kEndLevel, "残局过关"},
+        {scenes::kEndGame, "残局过关"},     {scenes::kMainMenu, "主菜单"},
     };
     for (const auto& [scene, title] : kTitles)
         if (scene == name) return std::string(title);
@@ -57,8 +57,7 @@ void ComingSoon::init() {
     const float topH = top->contentSize().height;
     top->setPosition(offset(c, 0, bh * s * 0.5f - topH * s * 0.5f));
     const platform::Vec2 titleAt = offset(top->position(), 0, -topH * s * 0.1f);
-    addLabel(*this, r, featureTitle(wanted_), {9, kTitleColour, "fonts/fzc.ttf"},
-             {titleAt, s, 2});
+    addLabel(*this, r, featureTitle(wanted_), {9, kTitleColour, "fonts/fzc.ttf"}, {titleAt, s, 2});
 
     auto* menu = addChild(platform::Menu::create(), 3);
     addButton(*menu, "backBgBtn.png", kBackTag,

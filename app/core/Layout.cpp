@@ -29,8 +29,8 @@ platform::Sprite* addFile(platform::Node& parent, platform::Resources& res, std:
     return put(parent, orEmpty(platform::Sprite::create(res, file)), place);
 }
 
-platform::Sprite* addFrame(platform::Node& parent, platform::Resources& res,
-                           std::string_view frame, const Place& place) {
+platform::Sprite* addFrame(platform::Node& parent, platform::Resources& res, std::string_view frame,
+                           const Place& place) {
     return put(parent, orEmpty(platform::Sprite::createWithSpriteFrameName(res, frame)), place);
 }
 

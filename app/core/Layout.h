@@ -42,8 +42,7 @@ float widthScale(const VisibleArea& area, const platform::Node& picture);
 
 // Where a node goes: its position, scale, z-order and anchor (the middle unless said).
 struct Place {
-    Place(platform::Vec2 at_, float scale_ = 1, int z_ = 0,
-          platform::Vec2 anchor_ = {0.5f, 0.5f})
+    Place(platform::Vec2 at_, float scale_ = 1, int z_ = 0, platform::Vec2 anchor_ = {0.5f, 0.5f})
         : at(at_), scale(scale_), z(z_), anchor(anchor_) {}
     platform::Vec2 at;
     float scale;
@@ -54,8 +53,8 @@ struct Place {
 // A picture from an image file ("background/bgLogin.jpg") or a loaded sheet's frame.
 platform::Sprite* addFile(platform::Node& parent, platform::Resources& res, std::string_view file,
                           const Place& place);
-platform::Sprite* addFrame(platform::Node& parent, platform::Resources& res,
-                           std::string_view frame, const Place& place);
+platform::Sprite* addFrame(platform::Node& parent, platform::Resources& res, std::string_view frame,
+                           const Place& place);
 
 // A label in the system font (empty `font`) or a font file of the resources.
 struct TextStyle {

@@ -16,14 +16,15 @@ std::optional<int> asNumber(std::string_view text) {
     return value;
 }
 
-// Breadth first, so the nearest match wins over a deeper one of the same name.
-platform::Node* byName(platform::Node& from, std::string_view name) {
+// Breadth first, so the nearest match wins over a deeper one.
+template <class Test>
+platform::Node* nearest(platform::Node& from, Test test) {
     std::deque<platform::Node*> queue;
     for (platform::Node* child : from.children()) queue.push_back(child);
     while (!queue.empty()) {
         platform::Node* node = queue.front();
         queue.pop_front();
-        if (node->name() == name) return node;
+        if (test(*node)) return node;
         for (platform::Node* child : node->children()) queue.push_back(child);
     }
     return nullptr;
@@ -31,9 +32,11 @@ platform::Node* byName(platform::Node& from, std::string_view name) {
 
 platform::Node* byIndexOrTag(platform::Node& from, int number) {
     if (auto* list = dynamic_cast<platform::ListView*>(&from)) {
-        return number >= 0 ? list->getItem(static_cast<std::size_t>(number)) : nullptr;
+        return number >= 0 && static_cast<std::size_t>(number) < list->itemCount()
+                   ? list->getItem(static_cast<std::size_t>(number))
+                   : nullptr;
     }
-    return from.getChildByTag(number);
+    return nearest(from, [number](const platform::Node& n) { return n.tag() == number; });
 }
 
 }  // namespace
@@ -45,7 +48,8 @@ platform::Node* findNode(platform::Node& root, std::string_view path) {
         const std::string_view step = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         if (step.empty()) continue;
-        platform::Node* found = byName(*node, step);
+        platform::Node* found =
+            nearest(*node, [step](const platform::Node& n) { return n.name() == step; });
         if (found == nullptr) {
             if (const auto number = asNumber(step)) found = byIndexOrTag(*node, *number);
         }

@@ -74,8 +74,8 @@ void SceneBase::sendOrOfferRetry(net::ApiRequest request, ResponseHandler handle
 
 NetFailDialog& SceneBase::netFailDialog(int retryTag, int exitTag) {
     if (netFail_ == nullptr) {
-        netFail_ = addChild(NetFailDialog::create(ctx_, scale(), retryTag, exitTag),
-                            NetFailDialog::kZ);
+        netFail_ =
+            addChild(NetFailDialog::create(ctx_, scale(), retryTag, exitTag), NetFailDialog::kZ);
     }
     return *netFail_;
 }

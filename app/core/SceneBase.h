@@ -61,9 +61,8 @@ class SceneBase : public platform::Scene {
     template <class S>
     void send(net::ApiRequest request, void (S::*handler)(const platform::HttpResponse&)) {
         S* self = static_cast<S*>(this);
-        send(std::move(request), [self, handler](const platform::HttpResponse& r) {
-            (self->*handler)(r);
-        });
+        send(std::move(request),
+             [self, handler](const platform::HttpResponse& r) { (self->*handler)(r); });
     }
     // Like send(), but when no answer arrives the network failure dialog opens: retry sends
     // the same request again, exit ends the app. The handler sees only delivered answers.

@@ -20,8 +20,8 @@ void TrackedHost::registerNative(std::string_view name, NativeCallback callback)
     }
     // The callback's work (handing the code to the HTTP client) is done before the sign-in
     // stops counting, so there is no moment when neither is under way.
-    host_.registerNative(name, [awaiting = awaiting_, callback = std::move(callback)](
-                                   std::span<const std::string> args) {
+    host_.registerNative(name, [awaiting = awaiting_,
+                                callback = std::move(callback)](std::span<const std::string> args) {
         if (callback) callback(args);
         int now = awaiting->load();
         while (now > 0 && !awaiting->compare_exchange_weak(now, now - 1)) {

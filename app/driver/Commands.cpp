@@ -109,9 +109,10 @@ std::string tapName(Driver& d, const Args& a) {
 std::string tapRow(Driver& d, const Args& a) {
     int index = 0;
     if (!readInt(a[0], index) || index < 0) return notANumber(a[0]);
-    auto* list = static_cast<platform::ListView*>(topmost(
-        *d.scene(), d.visible(),
-        [](platform::Node& n) { return dynamic_cast<platform::ListView*>(&n) != nullptr; }));
+    auto* list =
+        static_cast<platform::ListView*>(topmost(*d.scene(), d.visible(), [](platform::Node& n) {
+            return dynamic_cast<platform::ListView*>(&n) != nullptr;
+        }));
     if (list == nullptr) return withScreen(d, "no list view shows");
     const auto rows = selectableRows(*list);
     if (static_cast<std::size_t>(index) >= rows.size()) {
@@ -121,8 +122,7 @@ std::string tapRow(Driver& d, const Args& a) {
     platform::Node* part = touchablePart(*row);
     // Scrolled out of view, as a person would scroll it in.
     if (!showsOnScreen(*part, d.visible())) {
-        list->jumpToItem(static_cast<std::size_t>(list->getIndex(row)), {0.5f, 0.5f},
-                         {0.5f, 0.5f});
+        list->jumpToItem(static_cast<std::size_t>(list->getIndex(row)), {0.5f, 0.5f}, {0.5f, 0.5f});
         d.frame();
     }
     d.tapAt(worldCentre(*part));
@@ -162,8 +162,19 @@ std::string expectText(Driver& d, const Args& a) {
 }
 
 std::string expectNoText(Driver& d, const Args& a) {
-    return showsText(*d.scene(), d.visible(), a[0]) ? withScreen(d, "\"" + a[0] + "\" shows")
-                                                    : "";
+    return showsText(*d.scene(), d.visible(), a[0]) ? withScreen(d, "\"" + a[0] + "\" shows") : "";
+}
+
+std::string expectNode(Driver& d, const Args& a) {
+    platform::Node* node = findNode(*d.scene(), a[0]);
+    if (node == nullptr) return withScreen(d, "no node at \"" + a[0] + "\"");
+    return showsOnScreen(*node, d.visible()) ? "" : withScreen(d, a[0] + " does not show");
+}
+
+std::string expectNoNode(Driver& d, const Args& a) {
+    platform::Node* node = findNode(*d.scene(), a[0]);
+    return node != nullptr && showsOnScreen(*node, d.visible()) ? withScreen(d, a[0] + " shows")
+                                                                : "";
 }
 
 std::string expectSetting(Driver& d, const Args& a) {
@@ -205,8 +216,7 @@ std::string shot(Driver& d, const Args& a) {
     std::error_code ignored;
     std::filesystem::create_directories(d.options().shots, ignored);
     std::string error;
-    return d.director().saveScreenshot((d.options().shots / name).string(), &error) ? ""
-                                                                                    : error;
+    return d.director().saveScreenshot((d.options().shots / name).string(), &error) ? "" : error;
 }
 
 std::string expectExit(Driver& d, const Args&) {
@@ -227,8 +237,8 @@ const std::vector<Command>& commands() {
          tapName},
         {"tap row", "N", 1, 1,
          "tap row N (0-based, counting selectable rows) of the visible list view", tapRow},
-        {"tap cell", "C R", 2, 2,
-         "tap the board cell of grid column C, row R, where it is drawn", tapCell},
+        {"tap cell", "C R", 2, 2, "tap the board cell of grid column C, row R, where it is drawn",
+         tapCell},
         {"tap at", "X Y", 2, 2, "tap design coordinates", tapAt},
         {"key back", "", 0, 0, "press and release the back key", keyBack},
         {"wait", "S", 1, 1, "let S seconds pass (animations, timers and answers go on)", wait},
@@ -236,8 +246,9 @@ const std::vector<Command>& commands() {
          "wait until a visible label or web view shows TEXT, at most S seconds (default 15)",
          untilText},
         {"expect-text", "TEXT", 1, 1, "a visible label or web view shows TEXT", expectText},
-        {"expect-no-text", "TEXT", 1, 1, "no visible label or web view shows TEXT",
-         expectNoText},
+        {"expect-no-text", "TEXT", 1, 1, "no visible label or web view shows TEXT", expectNoText},
+        {"expect-node", "PATH", 1, 1, "the node at a name path shows on screen", expectNode},
+        {"expect-no-node", "PATH", 1, 1, "no node at that name path shows on screen", expectNoNode},
         {"expect-setting", "KEY VALUE", 2, 2,
          "the settings store holds VALUE at KEY (\"\" for empty)", expectSetting},
         {"expect-board", "FEN", 1, 6, "the board on show holds this FEN's board field",
@@ -245,8 +256,7 @@ const std::vector<Command>& commands() {
         {"print-board", "", 0, 0, "print \"board <FEN board field> <w|b>\" for the board on show",
          printBoard},
         {"shot", "NAME.png", 1, 1, "screenshot into the shots folder", shot},
-        {"expect-exit", "", 0, 0, "the app has ended (an exit button or the back key)",
-         expectExit},
+        {"expect-exit", "", 0, 0, "the app has ended (an exit button or the back key)", expectExit},
     };
     return table;
 }

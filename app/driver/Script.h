@@ -10,8 +10,8 @@ namespace app::driver {
 
 // One command line of a script, split into words.
 struct ScriptLine {
-    int number = 0;     // 1-based line in the file
-    std::string text;   // the words as one line again, without the comment
+    int number = 0;    // 1-based line in the file
+    std::string text;  // the words as one line again, without the comment
     std::vector<std::string> words;
 };
 

@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     } else if (!hasDisplay()) {
-        return fail("there is no display to open a window on (DISPLAY is not set). Run it "
-                    "with --headless --script FILE, or under xvfb-run -a.",
-                    2);
+        return fail(
+            "there is no display to open a window on (DISPLAY is not set). Run it "
+            "with --headless --script FILE, or under xvfb-run -a.",
+            2);
     }
 
     std::vector<app::driver::ScriptLine> script;
@@ -101,9 +102,8 @@ int main(int argc, char** argv) {
     if (!config) return fail(config.error(), 2);
     platform::HttpClient::setDefaultOptions(net::httpClientOptions(config.value()));
 
-    const fs::path settings = options.dataDir.empty()
-                                  ? platform::defaultSettingsFile()
-                                  : fs::path(options.dataDir) / "settings.json";
+    const fs::path settings = options.dataDir.empty() ? platform::defaultSettingsFile()
+                                                      : fs::path(options.dataDir) / "settings.json";
     std::error_code ec;
     fs::create_directories(settings.parent_path(), ec);
     platform::FileStore store(settings);
@@ -118,11 +118,14 @@ int main(int argc, char** argv) {
     std::string error;
     auto director = platform::Director::create(view, &error);
     if (!director) return fail(error, 1);
+    // Nobody looks at a headless run's frames; its screenshots still draw.
+    if (options.headless) director->setRendering(false);
 
     const std::string assets = options.assets.empty() ? defaultAssets(argv[0]) : options.assets;
     if (!fs::exists(fs::path(assets) / "plist")) {
-        std::fprintf(stderr, "tavlon: no pictures in %s (build the assets target, or pass "
-                             "--assets DIR); the scenes will be empty\n",
+        std::fprintf(stderr,
+                     "tavlon: no pictures in %s (build the assets target, or pass "
+                     "--assets DIR); the scenes will be empty\n",
                      assets.c_str());
     }
     platform::SoundPlayer sound(assets);
@@ -146,9 +149,9 @@ int main(int argc, char** argv) {
             director->addFrameHook([&director, started, reported = false]() mutable {
                 if (reported || director->frameCount() == 0) return;
                 reported = true;
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    Clock::now() - started)
-                                    .count();
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+                        .count();
                 std::fprintf(stderr, "tavlon: first frame after %lld ms\n",
                              static_cast<long long>(ms));
             });

@@ -242,6 +242,7 @@ void Director::stepFrame(float dt) {
         teardownScene();
         return;
     }
+    if (!rendering_) return;
     drawFrame();
     updateStats(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     SDL_RenderPresent(sdlRenderer_.get());

@@ -105,6 +105,10 @@ class Director {
     using HookId = std::uint64_t;
     HookId addFrameHook(std::function<void()> hook);
     void removeFrameHook(HookId id);
+    // Whether frames are drawn. Off, a frame still runs hooks, timers and actions but draws
+    // nothing, which is all a headless run needs; screenshots still draw.
+    void setRendering(bool on) { rendering_ = on; }
+    bool isRendering() const { return rendering_; }
     // A corner line with the frame rate, the frame's work time and its draw calls.
     void setDisplayStats(bool on);
     bool isDisplayingStats() const { return statsLabel_ != nullptr; }
@@ -172,6 +176,7 @@ class Director {
 
     double interval_ = 1.0 / 60;
     bool animating_ = true;
+    bool rendering_ = true;
     bool ended_ = false;
     double time_ = 0;
     std::uint64_t frames_ = 0;

@@ -94,15 +94,14 @@ TEST(DesktopHost, MapsHostCallsToDesktopBehaviour) {
 class SignInService {
   public:
     SignInService() {
-        server_.Get("/dev/authorize",
-                    [this](const httplib::Request& req, httplib::Response& res) {
-                        {
-                            std::lock_guard lock(mutex_);
-                            nicknames_.push_back(req.get_param_value("nickname"));
-                            appIds_.push_back(req.get_param_value("appid"));
-                        }
-                        res.set_content(answer_, "application/json");
-                    });
+        server_.Get("/dev/authorize", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex_);
+                nicknames_.push_back(req.get_param_value("nickname"));
+                appIds_.push_back(req.get_param_value("appid"));
+            }
+            res.set_content(answer_, "application/json");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -98,10 +98,11 @@ TEST(NetConfig, FileThenEnvironmentOverDefaults) {
                "server_url = http://127.0.0.1:9000\n"
                "\n"
                "wx_secret=0123456789abcdef0123456789abcdef\r\n"
-               "share_url = https://tavlon.example/share\n";
+               "share_url = https://tavlon.example/share\n"
+               "nickname = 老 王\n";
     }
     const std::map<std::string, std::string, std::less<>> env = {
-        {"TAVLON_SERVER_URL", "http://10.1.2.3:7000"}};
+        {"TAVLON_SERVER_URL", "http://10.1.2.3:7000"}, {"TAVLON_NICKNAME", "小 李 "}};
     const net::EnvLookup lookup = [&](std::string_view name) -> std::optional<std::string> {
         const auto it = env.find(name);
         if (it == env.end()) return std::nullopt;
@@ -114,6 +115,7 @@ TEST(NetConfig, FileThenEnvironmentOverDefaults) {
     EXPECT_EQ(loaded->appSecret, "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(loaded->sharePage, "https://tavlon.example/share");
     EXPECT_EQ(loaded->weChatHost, net::NetConfig{}.weChatHost);
+    EXPECT_EQ(loaded->nickname, "小 李") << "the environment wins, trimmed";
 }
 
 TEST(NetConfig, ReadsTheSignInServiceSettingsFileAsItStands) {

@@ -265,10 +265,10 @@ TEST_F(WXAPIManagerTest, EveryFlowThatStopsShortSaysWhy) {
         {"no secret configured", [this] { config_.appSecret.clear(); }, "CODE1",
          SignInFailure::NotConfigured},
         {"address too long", [] {}, std::string(600, 'c'), SignInFailure::WeChatUnreachable},
-        {"WeChat host down", [this] { config_.weChatHost = "https://127.0.0.1:1"; },
-         "CODE1", SignInFailure::WeChatUnreachable},
-        {"game server down", [this] { config_.serverBaseUrl = "http://127.0.0.1:1"; },
-         "CODE1", SignInFailure::ServerUnreachable},
+        {"WeChat host down", [this] { config_.weChatHost = "https://127.0.0.1:1"; }, "CODE1",
+         SignInFailure::WeChatUnreachable},
+        {"game server down", [this] { config_.serverBaseUrl = "http://127.0.0.1:1"; }, "CODE1",
+         SignInFailure::ServerUnreachable},
         {"server refuses", [] {}, "bad", SignInFailure::Refused},
     };
     const net::NetConfig original = config_;

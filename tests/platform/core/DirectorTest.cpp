@@ -2,6 +2,8 @@
 
 #include "CoreTestSupport.h"
 #include "platform/core/Director.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Renderer.h"
 #include "platform/core/Scene.h"
 
 namespace platform {
@@ -100,6 +102,24 @@ TEST(DirectorLoop, AdvanceStepsWholeFramesOfTheInterval) {
     director->advance(1.0);
     EXPECT_EQ(director->frameCount(), 60u);
     EXPECT_NEAR(director->virtualTime(), 1.0, 1e-6);
+}
+
+TEST(DirectorLoop, FramesWithoutRenderingStillRunHooksAndTimers) {
+    auto director = makeDirector();
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({10, 20, 30, 255}, {100, 100}));
+    int ticks = 0, hooks = 0;
+    scene->schedule([&ticks](float) { ++ticks; }, 0, "tick");
+    director->runWithScene(std::move(scene));
+    director->addFrameHook([&hooks] { ++hooks; });
+    director->stepFrame(1.0f / 60);
+    EXPECT_GT(director->renderer().drawCalls(), 0);
+    director->setRendering(false);
+    director->renderer().resetStats();
+    director->advance(0.5);
+    EXPECT_EQ(hooks, 31);
+    EXPECT_EQ(ticks, 31);
+    EXPECT_EQ(director->renderer().drawCalls(), 0) << "nothing drawn while rendering is off";
 }
 
 TEST(DirectorLoop, FrameHooksRunEachFrameAndMayRemoveThemselves) {

@@ -1,0 +1,136 @@
+// The scene base: request handlers, buttons and keys bound to the scene, the network failure
+// dialog's retry, and the placeholder for scenes nobody registered.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/core/ComingSoon.h"
+#include "app/core/NetFailDialog.h"
+#include "app/core/NodePath.h"
+#include "app/driver/Screen.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/LocalServer.h"
+
+namespace app::testing {
+namespace {
+
+// A scene that sends what the test tells it and counts what reaches it.
+class ProbeScene : public SceneBase {
+  public:
+    using SceneBase::SceneBase;
+    std::string_view className() const override { return "ProbeScene"; }
+
+    net::ApiRequest get(const std::string& url) {
+        net::ApiRequest request;
+        request.http.url = url;
+        request.http.connectTimeout = std::chrono::milliseconds(2000);
+        return request;
+    }
+    void sendTo(const std::string& url, bool leaveOnAnswer = false) {
+        send(get(url), [this, leaveOnAnswer](const platform::HttpResponse&) {
+            ++answers;
+            if (leaveOnAnswer) go("ProbeScene");
+        });
+    }
+    void sendRetrying(const std::string& url) {
+        sendOrOfferRetry(get(url), [this](const platform::HttpResponse&) { ++answers; });
+    }
+    void onBack() override { ++backs; }
+    using SceneBase::go;
+    using SceneBase::netFailDialog;
+
+    int answers = 0;
+    int backs = 0;
+};
+
+class SceneBaseTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        server_.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            server_.sleepUnlessStopping(std::chrono::milliseconds(150));
+            res.set_content("{}", "application/json");
+        });
+        server_.routes().Get("/fast", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{}", "application/json");
+        });
+        ASSERT_TRUE(server_.start());
+        makeApp();
+        ctx().navigator().add("ProbeScene",
+                              [](AppContext& c) { return std::make_unique<ProbeScene>(c); });
+        ctx().go("ProbeScene");
+        frames(1);
+    }
+    ProbeScene& probe() { return *static_cast<ProbeScene*>(scene()); }
+
+    tavlon_test::LocalServer server_;
+};
+
+TEST_F(SceneBaseTest, AHandlerThatReplacesItsSceneDropsWhatElseWasDueForIt) {
+    ProbeScene* first = &probe();
+    first->sendTo(server_.url("/fast"), true);
+    first->sendTo(server_.url("/fast"), true);
+    // Both answers are in before the next frame, which delivers them one after the other.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    director_->stepFrame(1.0f / 60);
+    EXPECT_EQ(first->answers, 1) << "the second answer reached a scene that asked to leave";
+    frames(1);
+    EXPECT_NE(scene(), first);
+
+    // An answer due after its scene has gone reaches nobody.
+    probe().sendTo(server_.url("/slow"));
+    probe().go("ProbeScene");
+    frames(1);
+    ProbeScene* third = &probe();
+    frameUntil([] { return platform::HttpClient::getInstance().pendingCount() == 0; });
+    frames(2);
+    EXPECT_EQ(third->answers, 0);
+
+    // Between asking to leave and being replaced, no key reaches a scene either.
+    third->go("ProbeScene");
+    director_->keyReleased(platform::kKeyEscape);
+    EXPECT_EQ(third->backs, 0);
+}
+
+TEST_F(SceneBaseTest, NoAnswerOffersRetryWhichSendsTheRequestAgain) {
+    // A port nothing listens on: the connection is refused at once.
+    const std::string dead = "http://127.0.0.1:1/api/x";
+    probe().sendRetrying(dead);
+    NetFailDialog& dialog = probe().netFailDialog();
+    ASSERT_TRUE(frameUntil([&] { return dialog.isShown(); }));
+    EXPECT_EQ(probe().answers, 0) << "the handler sees only delivered answers";
+
+    platform::Node* retry = findNode(*scene(), "netfail/retry");
+    ASSERT_NE(retry, nullptr);
+    tap(driver::worldCentre(*retry));
+    EXPECT_FALSE(dialog.isShown());
+    ASSERT_TRUE(frameUntil([&] { return dialog.isShown(); })) << "tried again, failed again";
+
+    tap(driver::worldCentre(*findNode(*scene(), "netfail/exit")));
+    EXPECT_TRUE(director_->hasEnded());
+    EXPECT_EQ(host_.count("eixtMyProg"), 1);
+}
+
+TEST_F(SceneBaseTest, TheDialogTakesEveryTouchWhileItShows) {
+    probe().sendRetrying("http://127.0.0.1:1/api/x");
+    ASSERT_TRUE(frameUntil([&] { return probe().netFailDialog().isShown(); }));
+    // Anywhere but its two buttons: nothing happens, the dialog stays.
+    tap(VisibleArea::of(*director_).anchor(0.1f, 0.9f));
+    EXPECT_TRUE(probe().netFailDialog().isShown());
+    EXPECT_FALSE(director_->hasEnded());
+}
+
+TEST_F(SceneBaseTest, ASceneNobodyRegisteredOpensThePlaceholderWhichGoesBack) {
+    probe().go("RobotGame");
+    frames(1);
+    ASSERT_EQ(sceneName(), "ComingSoon");
+    EXPECT_EQ(static_cast<ComingSoon*>(scene())->wanted(), "RobotGame");
+    EXPECT_TRUE(driver::showsText(*scene(), VisibleArea::of(*director_), "AI辅助学习"));
+    director_->keyReleased(platform::kKeyEscape);
+    frames(1);
+    EXPECT_EQ(sceneName(), "ProbeScene");
+}
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,139 @@
+#pragma once
+
+// Test support for journeys: the app as a person uses it, driven by a script against a real
+// tavlon-server. Each test gets a scratch folder with its own server (on free ports, on a copy
+// of the seed library imported once per test run), the app's network settings file for it,
+// and an empty settings store. A journey is a script in tests/app/journeys (or beside the
+// test) and one line: TEST_F(AppJourney, Name) { EXPECT_TRUE(launch("name.script")); }.
+//
+// Build definitions the test target gets (tavlon_journey_tests in tests/app/CMakeLists.txt):
+// TAVLON_APP_EXE, TAVLON_SERVER_EXE, TAVLON_JOURNEY_DB, TAVLON_SOURCE_DIR.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/FileStore.h"
+#include "tests/support/Subprocess.h"
+
+namespace tavlon_test {
+
+// What one run of the app came to.
+struct Launch {
+    int status = -1;     // the program's exit status: 0 when every script line passed
+    std::string output;  // the driver's report and the app's log
+    explicit operator bool() const { return status == 0; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Launch& launch) {
+    return out << "exit status " << launch.status << "\n" << launch.output;
+}
+
+class AppJourney : public ::testing::Test {
+  protected:
+    static constexpr auto kLaunchLimit = std::chrono::seconds(240);
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "tavlon-journey-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "server");
+        fs::create_directories(dir_ / "app");
+        startServer();
+    }
+
+    void TearDown() override {
+        server_.reset();
+        std::error_code ignored;
+        if (!HasFailure()) std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Runs the app on a script (a name in tests/app/journeys, or a path) with the settings
+    // store and server of this test; the store carries over to the next launch.
+    Launch launch(const std::string& script, const std::vector<std::string>& extra = {}) {
+        namespace fs = std::filesystem;
+        fs::path file = script;
+        if (!fs::exists(file)) file = fs::path(TAVLON_SOURCE_DIR) / "tests/app/journeys" / script;
+        std::vector<std::string> argv = {TAVLON_APP_EXE, "--headless",
+                                         "--data-dir",   (dir_ / "app").string(),
+                                         "--config",     (dir_ / "net.conf").string(),
+                                         "--script",     file.string(),
+                                         "--shots",      (dir_ / "shots").string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        Subprocess app(argv, kOverrides);
+        Launch result;
+        result.status = app.finish(kLaunchLimit);
+        result.output = app.output();
+        return result;
+    }
+
+    // The settings store the app will find (or left behind).
+    void preset(const std::string& key, const std::string& value) {
+        platform::FileStore(dir_ / "app" / "settings.json").setString(key, value);
+    }
+    std::string setting(const std::string& key) {
+        return platform::FileStore(dir_ / "app" / "settings.json").getString(key);
+    }
+
+    // Stops the server; the app's settings keep pointing at it.
+    void stopServer() {
+        if (server_) serverLog_ = server_->output();
+        server_.reset();
+    }
+    // What the server logged so far: each request as "POST /api/... <status>".
+    std::string serverLog() {
+        if (!server_) return serverLog_;
+        // A request is logged just after its answer went out.
+        return server_->readUntilQuiet(std::chrono::milliseconds(50));
+    }
+
+    const std::filesystem::path& dir() const { return dir_; }
+
+  private:
+    // Environment settings that would win over the settings file the test writes.
+    inline static const std::vector<std::string> kOverrides = {
+        "TAVLON_SERVER_URL", "TAVLON_WX_HOST", "TAVLON_WX_APPID", "TAVLON_WX_SECRET",
+        "TAVLON_SHARE_URL",  "TAVLON_CA_FILE", "TAVLON_NICKNAME"};
+
+    void startServer() {
+        namespace fs = std::filesystem;
+        const fs::path server = dir_ / "server";
+        const fs::path db = server / "tavlon.db";
+        // The library imported once per test run; without the reference data it is empty.
+        std::error_code ec;
+        const fs::path seed = TAVLON_JOURNEY_DB;
+        if (fs::exists(seed)) fs::copy_file(seed, db, ec);
+        ASSERT_FALSE(ec) << "cannot copy the seed library: " << ec.message();
+        server_ = std::make_unique<Subprocess>(std::vector<std::string>{
+            TAVLON_SERVER_EXE, "--data-dir", server.string(), "--db", db.string(), "--seed",
+            "/nonexistent", "--port", "0", "--signin-port", "0", "--log-requests"});
+        const std::string gameLine = server_->waitForLine(
+            "game server listening on http://127.0.0.1:", std::chrono::seconds(60));
+        const std::string signInLine = server_->waitForLine(
+            "sign-in service listening on https://127.0.0.1:", std::chrono::seconds(10));
+        const std::string game = gameLine.substr(gameLine.rfind(':') + 1);
+        const std::string signIn = signInLine.substr(signInLine.rfind(':') + 1);
+        ASSERT_FALSE(gameLine.empty() || signInLine.empty()) << server_->output();
+
+        // The app's network settings: this server, and the sign-in service's AppID and secret
+        // from the file it wrote (which reads as network settings as it stands).
+        std::ifstream signInConf(server / "signin.conf");
+        std::ofstream conf(dir_ / "net.conf");
+        conf << "server_url = http://127.0.0.1:" << game << "\n"
+             << "wx_host = https://127.0.0.1:" << signIn << "\n"
+             << "ca_file = " << (server / "signin-cert.pem").string() << "\n"
+             << "nickname = 棋友甲\n"
+             << signInConf.rdbuf();
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Subprocess> server_;
+    std::string serverLog_;
+};
+
+}  // namespace tavlon_test
