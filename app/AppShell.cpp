@@ -27,7 +27,8 @@ platform::GLContextAttributes AppShell::beforeView(platform::KeyValueStore& stor
 AppShell::AppShell(Parts parts, const std::function<void(Navigator&)>& registerScenes)
     : director_(parts.director),
       assetRoot_(std::move(parts.assetRoot)),
-      ctx_({parts.director, parts.store, std::move(parts.config), parts.sound, parts.host}) {
+      ctx_({parts.director, parts.store, std::move(parts.config), parts.sound, parts.host}),
+      appliedFrame_(parts.director.frameSize()) {
     if (registerScenes) registerScenes(ctx_.navigator());
     ctx_.setSignInFailedHandler([this](net::SignInFailure why) { onSignInFailed(why); });
     // The one place finished transfers and host callbacks reach the main thread.

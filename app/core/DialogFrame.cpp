@@ -8,7 +8,7 @@
 namespace app {
 namespace {
 
-constexpr platform::Color4B kShade{166, 166, 166, 1};
+constexpr platform::Color4B kFaintShade{166, 166, 166, 1};
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void DialogFrame::build() {
     scale_ = platform::getFloat(ctx_.store(), keys::kScaleX);
     if (!(scale_ > 0)) scale_ = 1;
     const float s = scale_;
-    platform::Node& layer = *addChild(modalLayer(area, kShade));
+    platform::Node& layer = *addChild(modalLayer(area, kFaintShade));
 
     const platform::Sprite* bg = addFrame(layer, res, "dlgBg.png", {centre_, s});
     backgroundSize_ = bg->contentSize();

@@ -6,7 +6,7 @@
 namespace app {
 namespace {
 
-constexpr platform::Color4B kShade{166, 166, 166, 28};
+constexpr platform::Color4B kGreyShade{166, 166, 166, 28};
 constexpr float kButtonScale = 0.9f;
 
 }  // namespace
@@ -25,7 +25,7 @@ void NetFailDialog::build(float s, int retryTag, int exitTag) {
     platform::Resources& res = ctx_.resources();
     res.addSpriteSheet("plist/Chess-1.plist");
     const VisibleArea area = VisibleArea::of(ctx_.director());
-    platform::Node& layer = *addChild(modalLayer(area, kShade));
+    platform::Node& layer = *addChild(modalLayer(area, kGreyShade));
 
     const platform::Vec2 c = area.centre();
     const platform::Sprite* bg = addFrame(layer, res, "dlgBg.png", {c, s});

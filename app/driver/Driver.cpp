@@ -134,6 +134,8 @@ int Driver::run(const std::vector<ScriptLine>& script) {
         return 1;
     }
 
+    // The first scene is on screen before the first command looks at it.
+    frame();
     int passed = 0, failed = 0;
     for (const ScriptLine& line : script) {
         std::size_t nameWords = 0;

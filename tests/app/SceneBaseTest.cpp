@@ -56,7 +56,7 @@ class SceneBaseTest : public AppFixture {
             res.set_content("{}", "application/json");
         });
         ASSERT_TRUE(server_.start());
-        makeApp();
+        launch();
         ctx().navigator().add("ProbeScene",
                               [](AppContext& c) { return std::make_unique<ProbeScene>(c); });
         ctx().go("ProbeScene");

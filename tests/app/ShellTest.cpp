@@ -68,7 +68,10 @@ TEST_F(ShellTest, TheFirstSceneFollowsTheStoredSignIn) {
         launch(540, 960, config_);
         EXPECT_EQ(store_.getString("ismain"), "0") << "written before anything else";
         EXPECT_EQ(sceneName(), c.first);
-        frameUntil([&] { return refreshes_ == c.refreshes && sceneName() == c.then; }, 3000);
+        frameUntil([&] {
+            return platform::HttpClient::getInstance().pendingCount() == 0 &&
+                   refreshes_ == c.refreshes && sceneName() == c.then;
+        });
         frames(3);
         EXPECT_EQ(sceneName(), c.then);
         EXPECT_EQ(refreshes_, c.refreshes);
