@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,17 +35,19 @@ struct Series {
     }
 };
 
+// The number just after `before` in the report, or -1.
+double numberAfter(const std::string& report, const std::string& before) {
+    const auto at = report.find(before);
+    return at == std::string::npos ? -1 : std::atof(report.c_str() + at + before.size());
+}
+
 // The time of a line's figure in the driver's report: "ok 4: tap tag 1 (12 ms)".
 double lineMs(const std::string& report, const std::string& command) {
-    const std::regex line("ok [0-9]+: " + command + " \\(([0-9]+) ms\\)");
-    std::smatch m;
-    return std::regex_search(report, m, line) ? std::stod(m[1]) : -1;
+    return numberAfter(report, ": " + command + " (");
 }
 
 double firstFrameMs(const std::string& report) {
-    const std::regex line("first frame after ([0-9]+) ms");
-    std::smatch m;
-    return std::regex_search(report, m, line) ? std::stod(m[1]) : -1;
+    return numberAfter(report, "first frame after ");
 }
 
 void write(const fs::path& file, const std::string& text) {
