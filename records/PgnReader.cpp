@@ -47,12 +47,7 @@ std::vector<Token> tokenize(std::string_view text) {
         } else if (c == U'$') {
             while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos;
         } else if (!pgn::isSeparator(c) && c != U'}') {
-            std::size_t end = pos;
-            while (end < text.size()) {
-                std::size_t next = end;
-                if (pgn::isSeparator(nextCodePoint(text, next))) break;
-                end = next;
-            }
+            const std::size_t end = pgn::wordEnd(text, pos);
             const std::string_view word = text.substr(start, end - start);
             pos = end;
             if (std::string result = pgn::resultOf(word); !result.empty()) {

@@ -131,11 +131,7 @@ class MovetextScanner {
             } else if (c == U')' || c == U'）') {
                 if (parens_ > 0) --parens_;
             } else if (!pgn::isSeparator(c) && c != U'}') {
-                while (pos < line.size()) {
-                    std::size_t next = pos;
-                    if (pgn::isSeparator(nextCodePoint(line, next))) break;
-                    pos = next;
-                }
+                pos = pgn::wordEnd(line, pos);
                 if (parens_ == 0 && !pgn::resultOf(line.substr(start, pos - start)).empty()) {
                     ended_ = true;
                     return pos;

@@ -1,5 +1,6 @@
 #include "records/PgnText.h"
 
+#include "records/Notation.h"
 #include "records/Utf8.h"
 
 namespace records::pgn {
@@ -32,18 +33,8 @@ bool canStartMove(char32_t c) {
            kWxf.find(narrowed(c)) != std::u32string_view::npos;
 }
 
-bool isIccsShape(std::string_view word) {
-    std::string plain;
-    for (const char c : word)
-        if (c != '-') plain += c;
-    const auto file = [](char c) { return (c >= 'a' && c <= 'i') || (c >= 'A' && c <= 'I'); };
-    const auto rank = [](char c) { return c >= '0' && c <= '9'; };
-    return plain.size() == 4 && file(plain[0]) && rank(plain[1]) && file(plain[2]) &&
-           rank(plain[3]);
-}
-
 bool isMoveShape(std::string_view word) {
-    if (isIccsShape(word)) return true;
+    if (guessNotation(word) == Notation::Iccs) return true;
     std::size_t pos = 0;
     int symbols = 0;
     bool first = true;
@@ -73,6 +64,15 @@ std::string_view trim(std::string_view s) {
     if (a == std::string_view::npos) return {};
     const std::size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
+}
+
+std::size_t wordEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+        std::size_t next = pos;
+        if (isSeparator(nextCodePoint(text, next))) break;
+        pos = next;
+    }
+    return pos;
 }
 
 bool isSeparator(char32_t c) {
@@ -114,13 +114,7 @@ bool looksLikeMovetext(std::string_view line) {
         const char32_t c = nextCodePoint(line, pos);
         if (c == U'{' || c == U'(' || c == U'（' || c == U';' || c == U'$') return true;
         if (isSeparator(c)) continue;
-        std::size_t end = pos;
-        while (end < line.size()) {
-            std::size_t next = end;
-            if (isSeparator(nextCodePoint(line, next))) break;
-            end = next;
-        }
-        const std::string_view word = line.substr(start, end - start);
+        const std::string_view word = line.substr(start, wordEnd(line, pos) - start);
         if (!resultOf(word).empty()) return true;
         const std::string_view move = bareMove(word);
         // A move number alone, or one that leads a move.

@@ -17,6 +17,9 @@ std::size_t tagNameLength(std::string_view text);
 // variations end a word.
 bool isSeparator(char32_t c);
 
+// Where the word that starts at pos ends: at the next separator or the end of the text.
+std::size_t wordEnd(std::string_view text, std::size_t pos);
+
 // The PGN result a word stands for: "1-0", "0-1", "1/2-1/2" and "*" themselves, and the
 // words Chinese files write (红胜, 黑负, 和棋, 未知, ...); empty for any other word.
 std::string resultOf(std::string_view word);
