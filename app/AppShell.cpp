@@ -24,11 +24,12 @@ platform::GLContextAttributes AppShell::beforeView(platform::KeyValueStore& stor
     return platform::GLContextAttributes{};  // 8-8-8-8 colour, depth 24, stencil 8, no MSAA
 }
 
-AppShell::AppShell(Parts parts, const std::function<void(Navigator&)>& registerScenes)
+AppShell::AppShell(AppContext::Parts parts, std::string assetRoot,
+                   const std::function<void(Navigator&)>& registerScenes)
     : director_(parts.director),
-      assetRoot_(std::move(parts.assetRoot)),
-      ctx_({parts.director, parts.store, std::move(parts.config), parts.sound, parts.host}),
-      appliedFrame_(parts.director.frameSize()) {
+      assetRoot_(std::move(assetRoot)),
+      appliedFrame_(parts.director.frameSize()),
+      ctx_(std::move(parts)) {
     if (registerScenes) registerScenes(ctx_.navigator());
     ctx_.setSignInFailedHandler([this](net::SignInFailure why) { onSignInFailed(why); });
     // The one place finished transfers and host callbacks reach the main thread.

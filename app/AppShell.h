@@ -16,24 +16,17 @@ namespace app {
 // resized or the app goes to the background.
 class AppShell {
   public:
-    struct Parts {
-        platform::Director& director;
-        platform::KeyValueStore& store;
-        net::NetConfig config;
-        platform::SoundPlayer& sound;
-        platform::HostBridge& host;
-        // The large picture set with the font and sounds; the smaller sets sit beside it as
-        // "<folder>-medium" and "<folder>-small".
-        std::string assetRoot;
-    };
     static constexpr platform::Size kDesignSize{320, 480};
 
     // What the app does before its window exists: marks that the tab container is not on
     // show and gives the GL attributes to ask for.
     static platform::GLContextAttributes beforeView(platform::KeyValueStore& store);
 
-    // `registerScenes` registers every scene folder's scenes.
-    AppShell(Parts parts, const std::function<void(Navigator&)>& registerScenes);
+    // `assetRoot` is the large picture set with the font and sounds; the smaller sets sit
+    // beside it as "<folder>-medium" and "<folder>-small". `registerScenes` registers every
+    // scene folder's scenes.
+    AppShell(AppContext::Parts parts, std::string assetRoot,
+             const std::function<void(Navigator&)>& registerScenes);
     ~AppShell();
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
@@ -60,9 +53,9 @@ class AppShell {
 
     platform::Director& director_;
     std::string assetRoot_;
+    platform::Size appliedFrame_;
     AppContext ctx_;
     platform::Director::HookId hook_ = 0;
-    platform::Size appliedFrame_;
     double rebuildAt_ = -1;  // virtual time of a pending rebuild after a resize
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -49,6 +49,14 @@ void DocumentScreen::init() {
     page->setAnchorPoint({0.5f, 1});
     page->setPosition(offset(decoration->position(), 0, -DH * s * 0.5f));
     page->setContentSize({area.width(), BH * s - topH * s - DH * s});
+    // Reading sizes for a phone held upright, scaled with the rest of the screen.
+    platform::HtmlLayoutStyle style;
+    style.baseFontSize = 13 * s;
+    style.pagePadding = 14 * s;
+    style.paragraphSpacing = 8 * s;
+    style.listIndent = 20 * s;
+    style.quoteIndent = 14 * s;
+    page->setPageStyle(style);
     page->loadHTMLString(html_, "");
     page->setBounces(false);
     page->setVisible(false);
@@ -69,9 +77,7 @@ void DocumentScreen::onBack() {
 Policy::Policy(AppContext& ctx) : DocumentScreen(ctx, "隐私政策", policyHtml()) {}
 
 std::unique_ptr<SceneBase> Policy::createScene(AppContext& ctx) {
-    std::unique_ptr<Policy> scene(new Policy(ctx));
-    scene->init();
-    return scene;
+    return build<Policy>(ctx);
 }
 
 std::string_view Policy::className() const {
@@ -81,9 +87,7 @@ std::string_view Policy::className() const {
 Agreement::Agreement(AppContext& ctx) : DocumentScreen(ctx, "服务协议", agreementHtml()) {}
 
 std::unique_ptr<SceneBase> Agreement::createScene(AppContext& ctx) {
-    std::unique_ptr<Agreement> scene(new Agreement(ctx));
-    scene->init();
-    return scene;
+    return build<Agreement>(ctx);
 }
 
 std::string_view Agreement::className() const {

@@ -21,7 +21,7 @@ class DocumentScreen : public SceneBase {
 
   protected:
     DocumentScreen(AppContext& ctx, std::string_view title, std::string_view html);
-    void init();
+    void init() override;
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
 
@@ -33,21 +33,17 @@ class DocumentScreen : public SceneBase {
 // The privacy policy, "隐私政策".
 class Policy : public DocumentScreen {
   public:
+    explicit Policy(AppContext& ctx);
     static std::unique_ptr<SceneBase> createScene(AppContext& ctx);
     std::string_view className() const override;
-
-  private:
-    explicit Policy(AppContext& ctx);
 };
 
 // The service agreement, "服务协议".
 class Agreement : public DocumentScreen {
   public:
+    explicit Agreement(AppContext& ctx);
     static std::unique_ptr<SceneBase> createScene(AppContext& ctx);
     std::string_view className() const override;
-
-  private:
-    explicit Agreement(AppContext& ctx);
 };
 
 // The two documents, UTF-8 HTML with inline styles and no outside references.

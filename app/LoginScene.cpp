@@ -17,9 +17,7 @@ constexpr const char* kWatchdog = "signin-watchdog";
 }  // namespace
 
 std::unique_ptr<SceneBase> LoginScene::createScene(AppContext& ctx) {
-    std::unique_ptr<LoginScene> scene(new LoginScene(ctx));
-    scene->init();
-    return scene;
+    return build<LoginScene>(ctx);
 }
 
 std::string_view LoginScene::className() const {
@@ -31,16 +29,12 @@ void LoginScene::init() {
     platform::Resources& r = res();
     r.addSpriteSheet("plist/ninebtn.plist");
     r.addSpriteSheet("plist/Chess-1.plist");
-    const VisibleArea area = visible();
-    const platform::Vec2 c = area.centre();
-
-    platform::Sprite* bg = addFile(*this, r, "background/bgLogin.jpg", {c, 1, 0});
-    const float s = widthScale(area, *bg);
-    const float bgH = bg->contentSize().height;
-    bg->setScale(s);
+    const Backdrop bg =
+        addBackdrop(*this, r, visible(), "background/bgLogin.jpg", "background/bigbackground.png");
+    const platform::Vec2 c = bg.centre;
+    const float s = bg.scale, bgH = bg.size.height;
     setScale(s);
     platform::setFloat(store(), keys::kScaleX, s);
-    addFile(*this, r, "background/bigbackground.png", {c, s, -1});
 
     addFrame(*this, r, "logoImg.png", {offset(c, 0, bgH * s * 0.25f), s});
     addFrame(*this, r, "logoFont.png", {offset(c, 0, bgH * s * 0.01f), s});

@@ -13,6 +13,7 @@ namespace app {
 // again with a toast saying what failed.
 class LoginScene : public SceneBase {
   public:
+    using SceneBase::SceneBase;
     // Button tags.
     static constexpr int kLoginTag = 1;
     static constexpr int kAgreementTag = 4;
@@ -33,9 +34,9 @@ class LoginScene : public SceneBase {
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override { exitApp(); }
 
+    void init() override;
+
   private:
-    using SceneBase::SceneBase;
-    void init();
     void buildNotice(platform::Vec2 c, float s);
     void menuLoginCallback();
     void onHttpRequestCompleted(const platform::HttpResponse& response);

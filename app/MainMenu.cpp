@@ -28,9 +28,7 @@ constexpr MenuButton kButtons[] = {
 }  // namespace
 
 std::unique_ptr<SceneBase> MainMenu::createScene(AppContext& ctx) {
-    std::unique_ptr<MainMenu> scene(new MainMenu(ctx));
-    scene->init();
-    return scene;
+    return build<MainMenu>(ctx);
 }
 
 std::string_view MainMenu::className() const {
@@ -41,14 +39,11 @@ void MainMenu::init() {
     platform::Resources& r = res();
     r.addSpriteSheet("plist/Chess-1.plist");
     r.addSpriteSheet("plist/Chess-3.plist");
-    const VisibleArea area = visible();
-    const platform::Vec2 c = area.centre();
-    platform::Sprite* bg = addFile(*this, r, "background/mainMenu.png", {c, 1, 0});
-    const float s = widthScale(area, *bg);
-    const float bgH = bg->contentSize().height;
-    bg->setScale(s);
+    const Backdrop bg =
+        addBackdrop(*this, r, visible(), "background/mainMenu.png", "background/bigbackground.png");
+    const platform::Vec2 c = bg.centre;
+    const float s = bg.scale, bgH = bg.size.height;
     setScale(s);
-    addFile(*this, r, "background/bigbackground.png", {c, s, -1});
     platform::setFloat(store(), keys::kScaleX, s);
     exitDlgOpen_ = 0;
 

@@ -11,6 +11,7 @@ namespace app {
 // against the computer, endgame puzzles, and leaving the app through a confirmation dialog.
 class MainMenu : public SceneBase {
   public:
+    using SceneBase::SceneBase;
     static constexpr int kLibraryTag = 2;
     static constexpr int kRobotTag = 3;
     static constexpr int kEndgameTag = 4;
@@ -29,9 +30,9 @@ class MainMenu : public SceneBase {
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
 
+    void init() override;
+
   private:
-    using SceneBase::SceneBase;
-    void init();
     void closeExitDlg();
     void addCaptionedButton(platform::Menu& menu, std::string_view frame, int tag,
                             platform::Vec2 at, float s, std::string_view caption, float fontSize,

@@ -6,14 +6,13 @@
 namespace app {
 namespace {
 
-constexpr platform::Color4B kStatusColour{255, 243, 210, 255};
+// Dark on the light part of the login background.
+constexpr platform::Color4B kStatusColour{74, 58, 40, 255};
 
 }  // namespace
 
 std::unique_ptr<SceneBase> SplashScene::createScene(AppContext& ctx) {
-    std::unique_ptr<SplashScene> scene(new SplashScene(ctx));
-    scene->init();
-    return scene;
+    return build<SplashScene>(ctx);
 }
 
 std::string_view SplashScene::className() const {
@@ -23,14 +22,11 @@ std::string_view SplashScene::className() const {
 void SplashScene::init() {
     platform::Resources& r = res();
     r.addSpriteSheet("plist/Chess-1.plist");
-    const VisibleArea area = visible();
-    const platform::Vec2 c = area.centre();
-    platform::Sprite* bg = addFile(*this, r, "background/bgLogin.jpg", {c, 1, 0});
-    const float s = widthScale(area, *bg);
-    const float bgH = bg->contentSize().height;
+    const Backdrop bg =
+        addBackdrop(*this, r, visible(), "background/bgLogin.jpg", "background/bigbackground.png");
+    const platform::Vec2 c = bg.centre;
+    const float s = bg.scale, bgH = bg.size.height;
     setScale(s);
-    bg->setScale(s);
-    addFile(*this, r, "background/bigbackground.png", {c, s, -1});
     addFrame(*this, r, "logoImg.png", {offset(c, 0, bgH * s * 0.25f), s, 1});
     addFrame(*this, r, "logoFont.png", {offset(c, 0, bgH * s * 0.01f), s, 1});
     status_ = addLabel(*this, r, "正在登录…", {11, kStatusColour},

@@ -12,6 +12,7 @@ namespace app {
 // key leaves the app.
 class SplashScene : public SceneBase {
   public:
+    using SceneBase::SceneBase;
     static std::unique_ptr<SceneBase> createScene(AppContext& ctx);
     std::string_view className() const override;
 
@@ -20,10 +21,9 @@ class SplashScene : public SceneBase {
   protected:
     void onBack() override { exitApp(); }
 
-  private:
-    using SceneBase::SceneBase;
-    void init();
+    void init() override;
 
+  private:
     platform::Label* status_ = nullptr;
 };
 

@@ -153,6 +153,9 @@ void SignInService::mount(httplib::Server& https) const {
         res.set_content(body, "application/json; charset=utf-8");
     };
     https.set_payload_max_length(16 * 1024);
+    // Each answer leaves in small TLS records; waiting for the peer's ACK between them cost
+    // every sign-in request some 40 ms.
+    https.set_tcp_nodelay(true);
     https.Get("/sns/oauth2/access_token", [this, json](const httplib::Request& req,
                                                        httplib::Response& res) {
         json(res, accessToken(req.get_param_value("appid"), req.get_param_value("secret"),

@@ -15,9 +15,7 @@ constexpr platform::Color4B kTextColour{255, 243, 210, 255};
 
 std::unique_ptr<SceneBase> ComingSoon::createScene(AppContext& ctx, std::string_view wanted,
                                                    std::string_view from) {
-    std::unique_ptr<ComingSoon> scene(new ComingSoon(ctx, std::string(wanted), std::string(from)));
-    scene->init();
-    return scene;
+    return build<ComingSoon>(ctx, std::string(wanted), std::string(from));
 }
 
 ComingSoon::ComingSoon(AppContext& ctx, std::string wanted, std::string from)
@@ -44,15 +42,12 @@ void ComingSoon::init() {
     platform::Resources& r = res();
     r.addSpriteSheet("plist/Chess-1.plist");
     r.addSpriteSheet("plist/Chess-2.plist");
-    const VisibleArea area = visible();
-    const platform::Vec2 c = area.centre();
-    platform::Sprite* bg = addFile(*this, r, "background/bgBlack.png", {c, 1, 0});
-    const float s = widthScale(area, *bg);
+    const Backdrop bg =
+        addBackdrop(*this, r, visible(), "background/bgBlack.png", "background/bigBgB.png");
+    const platform::Vec2 c = bg.centre;
+    const float s = bg.scale, bh = bg.size.height;
     setScale(s);
-    bg->setScale(s);
-    addFile(*this, r, "background/bigBgB.png", {c, s, -1});
 
-    const float bh = bg->contentSize().height;
     platform::Sprite* top = addFrame(*this, r, "topBg.png", {c, s, 1});
     const float topH = top->contentSize().height;
     top->setPosition(offset(c, 0, bh * s * 0.5f - topH * s * 0.5f));
@@ -60,8 +55,7 @@ void ComingSoon::init() {
     addLabel(*this, r, featureTitle(wanted_), {9, kTitleColour, "fonts/fzc.ttf"}, {titleAt, s, 2});
 
     auto* menu = addChild(platform::Menu::create(), 3);
-    addButton(*menu, "backBgBtn.png", kBackTag,
-              offset(titleAt, -bg->contentSize().width * s * 0.48f, 0), s)
+    addButton(*menu, "backBgBtn.png", kBackTag, offset(titleAt, -bg.size.width * s * 0.48f, 0), s)
         ->setAnchorPoint({0, 0.5f});
 
     addLabel(*this, r, "即将推出，敬请期待", {12, kTextColour}, {c, s, 2})->setName("comingsoon");

@@ -15,6 +15,7 @@ class ComingSoon : public SceneBase {
   public:
     static constexpr int kBackTag = 62;
 
+    ComingSoon(AppContext& ctx, std::string wanted, std::string from);
     static std::unique_ptr<SceneBase> createScene(AppContext& ctx, std::string_view wanted,
                                                   std::string_view from);
     std::string_view className() const override;
@@ -24,13 +25,11 @@ class ComingSoon : public SceneBase {
     static std::string featureTitle(std::string_view sceneName);
 
   protected:
+    void init() override;
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
 
   private:
-    ComingSoon(AppContext& ctx, std::string wanted, std::string from);
-    void init();
-
     std::string wanted_;
     std::string from_;
 };

@@ -55,6 +55,16 @@ platform::MenuItemSprite* addFrameItem(platform::Menu& menu, platform::Resources
     return menu.addItem(std::move(item), place.z);
 }
 
+Backdrop addBackdrop(platform::Node& parent, platform::Resources& res, const VisibleArea& area,
+                     std::string_view picture, std::string_view filler) {
+    const platform::Vec2 c = area.centre();
+    platform::Sprite* bg = addFile(parent, res, picture, {c, 1, 0});
+    const float s = widthScale(area, *bg);
+    bg->setScale(s);
+    addFile(parent, res, filler, {c, s, -1});
+    return {bg, c, s, bg->contentSize()};
+}
+
 std::unique_ptr<platform::Node> modalLayer(const VisibleArea& area, platform::Color4B color) {
     // At the origin, so what is put in it is placed in scene coordinates; the visible area
     // lies inside the design area, so this covers it.

@@ -73,6 +73,17 @@ platform::MenuItemSprite* addFrameItem(platform::Menu& menu, platform::Resources
                                        std::string_view frame, int tag, const Place& place,
                                        platform::MenuItem::Callback callback);
 
+// A full-screen background at the centre, scaled to the visible width, over its tall filler
+// (z-order -1) for screens taller than the picture. Its scale is the scene scale s.
+struct Backdrop {
+    platform::Sprite* picture;
+    platform::Vec2 centre;
+    float scale;
+    platform::Size size;  // the picture's own size
+};
+Backdrop addBackdrop(platform::Node& parent, platform::Resources& res, const VisibleArea& area,
+                     std::string_view picture, std::string_view filler);
+
 // A colour layer that covers the visible area and takes every touch that reaches it, so
 // nothing under it can be pressed while it is shown. Its children are placed in scene
 // coordinates.

@@ -29,6 +29,14 @@ class SceneBase : public platform::Scene {
     explicit SceneBase(AppContext& ctx);
     ~SceneBase() override;
 
+    // Makes a scene of class S and runs its build step: what every createScene() returns.
+    template <class S, class... Args>
+    static std::unique_ptr<SceneBase> build(AppContext& ctx, Args&&... args) {
+        std::unique_ptr<S> scene(new S(ctx, std::forward<Args>(args)...));
+        static_cast<SceneBase&>(*scene).init();
+        return scene;
+    }
+
     // The class name the scene is registered and driven under ("LoginScene").
     virtual std::string_view className() const = 0;
     // The board on show, for scenes that show one; the scripted driver reads and taps it.
@@ -42,6 +50,10 @@ class SceneBase : public platform::Scene {
     void onEnter() override;
 
   protected:
+    // Builds every node of the scene (once, before it is shown); the first request goes out
+    // when it enters.
+    virtual void init() {}
+
     AppContext& ctx() const { return ctx_; }
     platform::Resources& res() const;
     platform::KeyValueStore& store() const { return ctx_.store(); }

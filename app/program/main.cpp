@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        app::AppShell shell({*director, store, net, sound, host, assets}, &app::registerAllScenes);
+        app::AppShell shell({*director, store, net, sound, host}, assets, &app::registerAllScenes);
         if (options.timings) {
             // Reported once the first frame has been drawn: the hook runs as the second begins.
             director->addFrameHook([&director, started, reported = false]() mutable {

@@ -76,8 +76,8 @@ class AppFixture : public ::testing::Test {
         ASSERT_TRUE(director_) << error;
         director_->setRendering(false);
         shell_ = std::make_unique<AppShell>(
-            AppShell::Parts{*director_, store_, std::move(config), sound_, host_, TAVLON_ASSET_DIR},
-            &app::registerScenes);
+            AppContext::Parts{*director_, store_, std::move(config), sound_, host_},
+            TAVLON_ASSET_DIR, &app::registerScenes);
     }
     void launch(int width = 540, int height = 960, net::NetConfig config = {}) {
         makeApp(width, height, std::move(config));

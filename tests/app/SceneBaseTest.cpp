@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/core/ComingSoon.h"
+#include "app/core/DialogFrame.h"
 #include "app/core/NetFailDialog.h"
 #include "app/core/NodePath.h"
 #include "app/driver/Screen.h"
@@ -119,6 +120,49 @@ TEST_F(SceneBaseTest, TheDialogTakesEveryTouchWhileItShows) {
     tap(VisibleArea::of(*director_).anchor(0.1f, 0.9f));
     EXPECT_TRUE(probe().netFailDialog().isShown());
     EXPECT_FALSE(director_->hasEnded());
+}
+
+// A popup dialog as the account page and the tab container build theirs on the frame.
+class TestDialog : public DialogFrame {
+  public:
+    TestDialog(AppContext& ctx, std::vector<int>& taps)
+        : DialogFrame(ctx, {6,
+                            {"btnBgGreen.png", "dlgBtnOK.png", 72},
+                            {"btnBgBrown.png", "dlgBtnCancel.png", 56},
+                            56}),
+          taps_(taps) {}
+
+  protected:
+    void buttonCallBack(platform::MenuItem& sender) override { taps_.push_back(sender.tag()); }
+
+  private:
+    std::vector<int>& taps_;
+};
+
+TEST_F(SceneBaseTest, ThePopupFrameBuildsOnEntryAndPassesEveryButtonByItsTag) {
+    store_.setString("scaleX", "0.75");
+    // A button of the scene under the dialog's faint layer.
+    const platform::Vec2 under = VisibleArea::of(*director_).anchor(0.5f, 0.95f);
+    int pressed = 0;
+    auto* menu = scene()->addChild(platform::Menu::create());
+    addFrameItem(*menu, director_->resources(), "loginWX.png", 1, {under, 0.75f},
+                 [&pressed](platform::MenuItem&) { ++pressed; });
+    tap(under);
+    ASSERT_EQ(pressed, 1);
+    std::vector<int> taps;
+    auto owned = std::make_unique<TestDialog>(ctx(), taps);
+    TestDialog* dialog = scene()->addChild(std::move(owned), 201);
+    EXPECT_FLOAT_EQ(dialog->scale(), 0.75f);
+    const platform::Vec2 c = dialog->centre();
+    const platform::Size bg = dialog->backgroundSize();
+    const float s = dialog->scale();
+    ASSERT_GT(bg.width, 0) << "the dialog background is loaded";
+    tap({c.x - bg.width * s * 0.2f, c.y - bg.height * s * 0.2f});
+    tap({c.x + bg.width * s * 0.2f, c.y - bg.height * s * 0.2f});
+    tap(driver::worldCentre(*findNode(*dialog, "close")));
+    tap(under);  // outside the dialog: swallowed
+    EXPECT_EQ(taps, (std::vector<int>{72, 56, 56}));
+    EXPECT_EQ(pressed, 1) << "the scene under the dialog was pressed";
 }
 
 TEST_F(SceneBaseTest, ASceneNobodyRegisteredOpensThePlaceholderWhichGoesBack) {
