@@ -22,6 +22,7 @@
 #include "platform/audio/SoundPlayer.h"
 #include "platform/core/Director.h"
 #include "platform/core/FileStore.h"
+#include "platform/core/Log.h"
 #include "platform/http/HttpClient.h"
 
 namespace {
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     desktop.onExit = [&director] { director->end(); };
     host::DesktopHost host(std::move(desktop));
 
+    platform::logDebug("main", "tavlon: the desktop entry point makes the app shell");
     int status = 0;
     {
         app::AppShell shell({*director, store, net, sound, host}, assets, &app::registerAllScenes);
