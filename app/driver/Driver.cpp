@@ -111,6 +111,15 @@ std::string Driver::describeScreen() {
     return text;
 }
 
+std::string Driver::shotOfFailure(int line) {
+    // What the screen showed when a line failed, for whoever reads the report later.
+    if (options_.shots.empty() || appEnded()) return {};
+    const std::string name = "fail-" + std::to_string(line) + ".png";
+    std::error_code ignored;
+    std::filesystem::create_directories(options_.shots, ignored);
+    return director().saveScreenshot((options_.shots / name).string()) ? " (" + name + ")" : "";
+}
+
 int Driver::run(const std::vector<ScriptLine>& script) {
     // Every line must name a command with the right number of arguments before any runs.
     int bad = 0;
@@ -151,6 +160,7 @@ int Driver::run(const std::vector<ScriptLine>& script) {
         }
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+        if (!why.empty()) why += shotOfFailure(line.number);
         out_ << (why.empty() ? "ok " : "FAIL ") << line.number << ": " << line.text;
         if (!why.empty()) out_ << ": " << why;
         if (options_.timings) out_ << " (" << ms << " ms)";

@@ -31,8 +31,9 @@ namespace app::driver {
 class Driver {
   public:
     struct Options {
-        std::filesystem::path shots;  // where "shot" writes; empty: shots fail
-        bool timings = false;         // add each command's real time to its line
+        // Where "shot" writes, and a failed line's screen as fail-<line>.png; empty: shots fail.
+        std::filesystem::path shots;
+        bool timings = false;  // add each command's real time to its line
     };
 
     Driver(AppContext& ctx, std::ostream& out, Options options);
@@ -63,6 +64,8 @@ class Driver {
     std::string describeScreen();
 
   private:
+    std::string shotOfFailure(int line);
+
     AppContext& ctx_;
     std::ostream& out_;
     Options options_;

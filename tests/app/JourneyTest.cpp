@@ -102,6 +102,7 @@ TEST_F(ShellJourney, BackOnTheLoginSceneLeavesTheApp) {
 }
 
 TEST_F(ShellJourney, TheMainMenuExitDialogAndThePlaceholders) {
+    signIn();
     const auto run = launch("main_menu.script");
     EXPECT_TRUE(run) << run;
 }

@@ -72,6 +72,13 @@ class AppJourney : public ::testing::Test {
         return result;
     }
 
+    // Signs in as a first-time user would (notice, tick, WeChat); the next launch then starts
+    // signed in, through the splash to the main menu.
+    void signIn() {
+        const Launch run = launch("sign_in.script");
+        ASSERT_TRUE(run) << run;
+    }
+
     // The settings store the app will find (or left behind).
     void preset(const std::string& key, const std::string& value) {
         platform::FileStore(dir_ / "app" / "settings.json").setString(key, value);
