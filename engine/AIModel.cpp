@@ -48,9 +48,9 @@ std::unique_ptr<AIModel> AIModel::initAIModel(std::string_view /*text*/) {
     _quiesfilter = 0;
     _quickmove = 1;
     init_hashtable();
-    from_fen(_startfen);
-    _arybanmoves.fill(0);
-    return std::unique_ptr<AIModel>(new AIModel());
+    auto model = std::unique_ptr<AIModel>(new AIModel());
+    model->position(_startfen);
+    return model;
 }
 
 int AIModel::getMyLevel() const {
@@ -64,10 +64,20 @@ void AIModel::setMyLevel(int level) {
 int AIModel::position(std::string_view text) {
     if (from_fen(text) == 0) return 0;
     _arybanmoves.fill(0);
+    position_ = text;
+    serial_ = position_serial();
     return 1;
 }
 
+void AIModel::holdPosition() {
+    if (position_serial() == serial_ || position_.empty()) return;
+    if (from_fen(position_) == 0) return;  // read once already, so it cannot fail
+    serial_ = position_serial();
+}
+
 Move90 AIModel::golevel(int* score) {
+    holdPosition();
+    _searchthreads = 1;
     _searchmode = MODE_NODES;
     _depthdest = MAX_LINE;
     if (level_ < MIN_LEVEL || level_ > MAX_LEVEL) return NO_MOVE90;
@@ -81,6 +91,7 @@ Move90 AIModel::golevel(int* score) {
 }
 
 int AIModel::isend() {
+    holdPosition();
     MoveList moves;
     const int count = generate_moves(moves.data(), GEN_ALL);
     const int mover = get_turn();
@@ -95,7 +106,7 @@ int AIModel::isend() {
 }
 
 int AIModel::CheckResult() {
-    if (isend() != 0) return 1;
+    if (isend() != 0) return 1;  // isend gives this thread the position first
     const int rule = isrule();
     return rule == RULE_QUIET_MOVES || rule == RULE_NO_ATTACKERS || rule == REP_EX_EQUAL ? -1 : 0;
 }

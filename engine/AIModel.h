@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/types.h"
@@ -18,9 +20,11 @@ inline constexpr int MAX_LEVEL = 8;
 // Node budget of a strength level 1..8; 0 outside that range.
 long long level_nodes(int level);
 
-// The one door from the scenes to the search engine. Everything behind it is process-wide
-// engine state; the object holds only the strength level. One thread at a time may use the
-// engine, except for stop_.
+// The one door from the scenes to the search engine: the level play. One thread at a time may
+// use it, except for stop_. The engine's position belongs to the thread that set it, and the
+// scenes set it on their main thread and search on a worker, so the object also keeps the
+// text of the position it was given and sets it again on a thread that does not hold it yet.
+// The search runs on one thread and is the same for the same position, level and seed.
 class AIModel {
   public:
     virtual ~AIModel() = default;
@@ -50,7 +54,13 @@ class AIModel {
 
   private:
     AIModel() = default;
+    // Gives the calling thread the position last set through this object, when it holds
+    // another: the same text read again, the history included.
+    void holdPosition();
+
     int level_ = 0;
+    std::string position_;
+    std::uint64_t serial_ = 0;  // position_serial() of the position_ last read
 };
 
 // Ruling codes of isrule, beside the rep_status_ex codes 1..5.

@@ -9,14 +9,14 @@
 
 namespace engine {
 
-std::array<SquareTable, 17> _eval{};
-std::array<int, 16> threat_hollow{};
-std::array<int, 16> threat_central{};
-std::array<int, 16> threat_bottom_red{};
-std::array<int, 16> threat_bottom_black{};
-int threat_advisor_red = 0;
-int threat_advisor_black = 0;
-int _advanced = 0;
+thread_local constinit std::array<SquareTable, 17> _eval{};
+thread_local constinit std::array<int, 16> threat_hollow{};
+thread_local constinit std::array<int, 16> threat_central{};
+thread_local constinit std::array<int, 16> threat_bottom_red{};
+thread_local constinit std::array<int, 16> threat_bottom_black{};
+thread_local constinit int threat_advisor_red = 0;
+thread_local constinit int threat_advisor_black = 0;
+thread_local constinit int _advanced = 0;
 
 namespace {
 
@@ -300,15 +300,13 @@ int knight_penalty(int side) {
 
 }  // namespace
 
-void pre_evaluate() {
+EvalBlend eval_blend() {
     const std::uint32_t both = _bitpeace;
     const int material = count_bits(both & bit_both(_bita | _bitb | _bitp)) +
                          3 * count_bits(both & bit_both(_bitn | _bitc)) +
                          6 * count_bits(both & bit_both(_bitr));
     const int m = std::min(material, FULL_PHASE);
     const int s = m * (2 * FULL_PHASE - m) / FULL_PHASE;
-    const int u = FULL_PHASE - s;
-    _advanced = (4 * s + 2) / FULL_PHASE;
 
     int black_units = attack_units(BLACK);
     int red_units = attack_units(RED);
@@ -316,24 +314,33 @@ void pre_evaluate() {
     const int black_strength = strength(bit_black(both));
     if (red_strength > black_strength) red_units += 2 * (red_strength - black_strength);
     if (black_strength > red_strength) black_units += 2 * (black_strength - red_strength);
-    const int tb = std::min(black_units, MAX_THREAT);  // threat against red
-    const int tr = std::min(red_units, MAX_THREAT);    // threat against black
+    return {s, FULL_PHASE - s, std::min(red_units, MAX_THREAT), std::min(black_units, MAX_THREAT)};
+}
 
-    for (SquareTable& t : _eval) t.fill(0);
+void pre_evaluate() {
+    const EvalBlend blend_of = eval_blend();
+    const int s = blend_of.mid;
+    const int u = blend_of.end;
+    const int tb = blend_of.threat_to_red;
+    const int tr = blend_of.threat_to_black;
+    _advanced = (4 * s + 2) / FULL_PHASE;
+
+    const PieceSquareTables& t = *_threadpst;
+    for (SquareTable& table : _eval) table.fill(0);
     for (EngineSquare sq = 0; sq < 256; ++sq) {
         if (!in_board(sq)) continue;
-        _eval[KING][sq] = _eval[KING | RED_BIT][sq] = k_mid[sq];
-        _eval[ROOK][sq] = _eval[ROOK | RED_BIT][sq] = blend(r_mid, r_end, sq, s, u);
-        _eval[KNIGHT][sq] = _eval[KNIGHT | RED_BIT][sq] = blend(n_mid, n_end, sq, s, u);
-        _eval[CANNON][sq] = _eval[CANNON | RED_BIT][sq] = blend(c_mid, c_end, sq, s, u);
-        const int attacking = blend(p_mid_attacking, p_end_attacking, sq, s, u);
-        const int attackless = blend(p_mid_attackless, p_end_attackless, sq, s, u);
+        _eval[KING][sq] = _eval[KING | RED_BIT][sq] = t.k_mid[sq];
+        _eval[ROOK][sq] = _eval[ROOK | RED_BIT][sq] = blend(t.r_mid, t.r_end, sq, s, u);
+        _eval[KNIGHT][sq] = _eval[KNIGHT | RED_BIT][sq] = blend(t.n_mid, t.n_end, sq, s, u);
+        _eval[CANNON][sq] = _eval[CANNON | RED_BIT][sq] = blend(t.c_mid, t.c_end, sq, s, u);
+        const int attacking = blend(t.p_mid_attacking, t.p_end_attacking, sq, s, u);
+        const int attackless = blend(t.p_mid_attackless, t.p_end_attackless, sq, s, u);
         _eval[PAWN | RED_BIT][sq] = (tr * attacking + (MAX_THREAT - tr) * attackless) / MAX_THREAT;
         _eval[PAWN][sq] = (tb * attacking + (MAX_THREAT - tb) * attackless) / MAX_THREAT;
         const int red_defender =
-            (tb * ab_threatened[sq] + (MAX_THREAT - tb) * ab_threatless[sq]) / MAX_THREAT;
+            (tb * t.ab_threatened[sq] + (MAX_THREAT - tb) * t.ab_threatless[sq]) / MAX_THREAT;
         const int black_defender =
-            (tr * ab_threatened[sq] + (MAX_THREAT - tr) * ab_threatless[sq]) / MAX_THREAT;
+            (tr * t.ab_threatened[sq] + (MAX_THREAT - tr) * t.ab_threatless[sq]) / MAX_THREAT;
         _eval[ADVISOR | RED_BIT][sq] = _eval[BISHOP | RED_BIT][sq] = red_defender;
         _eval[ADVISOR][sq] = _eval[BISHOP][sq] = black_defender;
     }

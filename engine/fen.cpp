@@ -1,4 +1,5 @@
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,37 +46,6 @@ struct ParsedFen {
     std::vector<Placement> pieces;
     int turn = RED;
     std::vector<std::string_view> moves;
-};
-
-// Everything from_fen may change, so that a refused move list can be rolled back.
-struct Snapshot {
-    int turn = _turn;
-    std::array<int, 256> pospeace = _arypospeace;
-    std::array<int, 256> posqiz = _aryposqiz;
-    std::array<int, 33> peacepos = _arypeacepos;
-    std::uint32_t bitpeace = _bitpeace;
-    std::array<std::uint16_t, 16> bitfile = _arybitfile;
-    std::array<std::uint16_t, 16> bitrank = _arybitrank;
-    int redvl = _redvl;
-    int blackvl = _blackvl;
-    tagZOBRIST zob = _zobcurrent;
-    int mvcc = _mvcc;
-    std::array<tagHISTORY, HISTORY_SIZE> hispath = _aryhispath;
-
-    void restore() const {
-        _turn = turn;
-        _arypospeace = pospeace;
-        _aryposqiz = posqiz;
-        _arypeacepos = peacepos;
-        _bitpeace = bitpeace;
-        _arybitfile = bitfile;
-        _arybitrank = bitrank;
-        _redvl = redvl;
-        _blackvl = blackvl;
-        _zobcurrent = zob;
-        _mvcc = mvcc;
-        _aryhispath = hispath;
-    }
 };
 
 std::vector<std::string_view> split_words(std::string_view text) {
@@ -186,14 +156,23 @@ std::string play_listed_move(std::string_view text) {
     return {};
 }
 
+std::atomic<std::uint64_t> g_serials{0};
+thread_local constinit std::uint64_t t_serial = 0;
+
 }  // namespace
+
+std::uint64_t position_serial() {
+    return t_serial;
+}
 
 int from_fen(std::string_view text, std::string* error) {
     init_tables();
     ParsedFen fen;
     std::string fault = parse_text(text, fen);
     if (fault.empty()) {
-        const Snapshot before;
+        // Everything but the evaluation tables (rebuilt only once the text is accepted), so
+        // that a refused move list can be rolled back.
+        const BoardCopy before = BoardCopy::capture();
         set_board(fen);
         for (const std::string_view move : fen.moves) {
             fault = play_listed_move(move);
@@ -208,6 +187,7 @@ int from_fen(std::string_view text, std::string* error) {
         return 0;
     }
     pre_evaluate();
+    t_serial = ++g_serials;
     return 1;
 }
 

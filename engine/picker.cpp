@@ -9,13 +9,14 @@
 
 namespace engine {
 
-std::array<int, 65536> _historytable{};
-std::array<std::array<EngineMove, 2>, MAX_DISTANCE> _killertable{};
+HistoryTable _historytable{};
+thread_local constinit HistoryTable* _threadhistory = &_historytable;
+thread_local constinit std::array<std::array<EngineMove, 2>, MAX_DISTANCE> _killertable{};
 
 namespace {
 
 int history_of(EngineMove m) {
-    return _historytable[move_getmove(m)];
+    return history_table()[move_getmove(m)];
 }
 
 // Placing the legal evasions: the first three slots are reserved for the hash move and the

@@ -48,9 +48,18 @@ struct tagSORT {
 };
 
 // Quiet moves that proved best, by 16-bit move word; cleared at the start of each search.
-extern std::array<int, 65536> _historytable;
-// Two killers (latest first) for each distance from the root.
-extern std::array<std::array<EngineMove, 2>, MAX_DISTANCE> _killertable;
+using HistoryTable = std::array<int, 65536>;
+// The process's own table, which the level play and the command line use.
+extern HistoryTable _historytable;
+// The table the calling thread's search uses: the process's own unless the thread brought
+// its own (each helper thread of a search does; at 256 KB it is kept out of the per-thread
+// storage every thread of the process carries).
+extern thread_local constinit HistoryTable* _threadhistory;
+inline HistoryTable& history_table() {
+    return *_threadhistory;
+}
+// Two killers (latest first) for each distance from the root, per thread.
+extern thread_local constinit std::array<std::array<EngineMove, 2>, MAX_DISTANCE> _killertable;
 
 // Prepares the picker for the current node. In check it generates the legal replies at once
 // and returns the only one when there is exactly one, else 0.

@@ -32,18 +32,18 @@ const std::array<int, 33> _arypq = {0,  5,  5,  4,  4,  6,  6,  7,  7,  7,  7,
                                     7,  2,  2,  3,  3,  1,  13, 13, 12, 12, 14,
                                     14, 15, 15, 15, 15, 15, 10, 10, 11, 11, 9};
 
-int _turn = RED;
-std::array<int, 256> _arypospeace{};
-std::array<int, 256> _aryposqiz{};
-std::array<int, 33> _arypeacepos{};
-std::uint32_t _bitpeace = 0;
-std::array<std::uint16_t, 16> _arybitfile{};
-std::array<std::uint16_t, 16> _arybitrank{};
-int _redvl = 0;
-int _blackvl = 0;
-tagZOBRIST _zobcurrent;
-int _mvcc = 1;
-std::array<tagHISTORY, HISTORY_SIZE> _aryhispath{};
+thread_local constinit int _turn = RED;
+thread_local constinit std::array<int, 256> _arypospeace{};
+thread_local constinit std::array<int, 256> _aryposqiz{};
+thread_local constinit std::array<int, 33> _arypeacepos{};
+thread_local constinit std::uint32_t _bitpeace = 0;
+thread_local constinit std::array<std::uint16_t, 16> _arybitfile{};
+thread_local constinit std::array<std::uint16_t, 16> _arybitrank{};
+thread_local constinit int _redvl = 0;
+thread_local constinit int _blackvl = 0;
+thread_local constinit tagZOBRIST _zobcurrent;
+thread_local constinit int _mvcc = 1;
+thread_local constinit std::array<tagHISTORY, HISTORY_SIZE> _aryhispath{};
 
 const char* const _startfen =
     "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
@@ -78,6 +78,50 @@ void add_qiz(EngineSquare sq, int n) {
 void change_side() {
     zob_xor(_zobcurrent, _zobplayer);
     _turn = 1 - _turn;
+}
+
+BoardCopy BoardCopy::capture() {
+    return {_turn,       _arypospeace, _aryposqiz, _arypeacepos, _bitpeace, _arybitfile,
+            _arybitrank, _redvl,       _blackvl,   _zobcurrent,  _mvcc,     _aryhispath};
+}
+
+void BoardCopy::restore() const {
+    _turn = turn;
+    _arypospeace = pospeace;
+    _aryposqiz = posqiz;
+    _arypeacepos = peacepos;
+    _bitpeace = bitpeace;
+    _arybitfile = bitfile;
+    _arybitrank = bitrank;
+    _redvl = redvl;
+    _blackvl = blackvl;
+    _zobcurrent = zob;
+    _mvcc = mvcc;
+    _aryhispath = hispath;
+}
+
+PositionCopy PositionCopy::capture() {
+    return {BoardCopy::capture(),
+            _eval,
+            threat_hollow,
+            threat_central,
+            threat_bottom_red,
+            threat_bottom_black,
+            threat_advisor_red,
+            threat_advisor_black,
+            _advanced};
+}
+
+void PositionCopy::restore() const {
+    board.restore();
+    _eval = eval;
+    threat_hollow = hollow;
+    threat_central = central;
+    threat_bottom_red = bottomred;
+    threat_bottom_black = bottomblack;
+    threat_advisor_red = advisorred;
+    threat_advisor_black = advisorblack;
+    _advanced = advanced;
 }
 
 void move_uccimove(EngineMove m, char* out) {

@@ -9,9 +9,11 @@
 #include "engine/types.h"
 #include "engine/zobrist.h"
 
-// The engine's one position, held in process-wide tables. Every change of a square goes
-// through del_qiz and add_qiz, which keep the square tables, the occupancy words, the piece
-// set, the running evaluation sums and the Zobrist key in step.
+// The engine's position. Each thread has its own set of these tables (they are thread_local),
+// so that the threads of one search each walk their own copy of the root; a thread that has
+// not set a position sees an empty board. Every change of a square goes through del_qiz and
+// add_qiz, which keep the square tables, the occupancy words, the piece set, the running
+// evaluation sums and the Zobrist key in step.
 namespace engine {
 
 // One ply of the move history.
@@ -41,20 +43,20 @@ extern const std::array<int, 256> _aryinfort;
 // Kind of each piece number 0..32.
 extern const std::array<int, 33> _arypq;
 
-extern int _turn;
-extern std::array<int, 256> _arypospeace;
-extern std::array<int, 256> _aryposqiz;
-extern std::array<int, 33> _arypeacepos;
-extern std::uint32_t _bitpeace;
+extern thread_local constinit int _turn;
+extern thread_local constinit std::array<int, 256> _arypospeace;
+extern thread_local constinit std::array<int, 256> _aryposqiz;
+extern thread_local constinit std::array<int, 33> _arypeacepos;
+extern thread_local constinit std::uint32_t _bitpeace;
 // Row and column occupancy words, indexed by row 3..12 and column 3..11; sized 16 so that any
 // square's row or column is a valid index.
-extern std::array<std::uint16_t, 16> _arybitfile;
-extern std::array<std::uint16_t, 16> _arybitrank;
-extern int _redvl;
-extern int _blackvl;
-extern tagZOBRIST _zobcurrent;
-extern int _mvcc;
-extern std::array<tagHISTORY, HISTORY_SIZE> _aryhispath;
+extern thread_local constinit std::array<std::uint16_t, 16> _arybitfile;
+extern thread_local constinit std::array<std::uint16_t, 16> _arybitrank;
+extern thread_local constinit int _redvl;
+extern thread_local constinit int _blackvl;
+extern thread_local constinit tagZOBRIST _zobcurrent;
+extern thread_local constinit int _mvcc;
+extern thread_local constinit std::array<tagHISTORY, HISTORY_SIZE> _aryhispath;
 
 extern const char* const _startfen;
 
@@ -185,10 +187,49 @@ inline std::uint32_t key0_after(EngineMove m) {
            zob_piece(_aryposqiz[to], to).key0;
 }
 
+// The calling thread's board and history, for rolling a refused change back.
+struct BoardCopy {
+    int turn = 0;
+    std::array<int, 256> pospeace{};
+    std::array<int, 256> posqiz{};
+    std::array<int, 33> peacepos{};
+    std::uint32_t bitpeace = 0;
+    std::array<std::uint16_t, 16> bitfile{};
+    std::array<std::uint16_t, 16> bitrank{};
+    int redvl = 0;
+    int blackvl = 0;
+    tagZOBRIST zob;
+    int mvcc = 1;
+    std::array<tagHISTORY, HISTORY_SIZE> hispath{};
+
+    static BoardCopy capture();
+    void restore() const;
+};
+
+// The calling thread's whole position: the board, the history and the evaluation's working
+// tables. Restored on another thread, it lets that thread search exactly the same position
+// (the working tables belong to the material of the text last read, so rebuilding them from
+// the board could differ).
+struct PositionCopy {
+    BoardCopy board;
+    std::array<SquareTable, 17> eval{};
+    std::array<int, 16> hollow{}, central{}, bottomred{}, bottomblack{};
+    int advisorred = 0;
+    int advisorblack = 0;
+    int advanced = 0;
+
+    static PositionCopy capture();
+    void restore() const;
+};
+
 // Sets the position from FEN text with an optional " moves m1 m2 ..." list. Returns 1, or 0
 // for text that does not describe a real position (the position is then left unchanged and
 // the reason goes to *error when given).
 int from_fen(std::string_view text, std::string* error = nullptr);
+
+// Tells positions apart: every from_fen that succeeds on any thread gives the calling thread's
+// new position a number no other position of the process gets.
+std::uint64_t position_serial();
 
 // Four characters of move text and a NUL into out (room for 5).
 void move_uccimove(EngineMove m, char* out);

@@ -179,11 +179,9 @@ ColMask _aryprecrmsk{};
 RowMask _aryprescfmsk{};
 ColMask _aryprescrmsk{};
 
-void pregen_all() {
-    // The tables depend on nothing but the board's shape, so one build serves the process.
-    static bool built = false;
-    if (built) return;
-    built = true;
+namespace {
+
+void build_tables() {
     auto row_bit = [](EngineSquare to) { return file_bit(to); };
     auto col_bit = [](EngineSquare to) { return rank_bit(to); };
     for (EngineSquare sq = 51; sq <= 203; ++sq) {
@@ -195,6 +193,15 @@ void pregen_all() {
         pregen_line(sq, 16, col_bit, _aryprerr, _aryprerrmsk, _aryrrnocapcount, _aryprecr,
                     _aryprecrmsk, _aryprescrmsk);
     }
+}
+
+}  // namespace
+
+void pregen_all() {
+    // The tables depend on nothing but the board's shape, so one build serves the process;
+    // threads that set positions at once wait for the first to build them.
+    static const bool built = (build_tables(), true);
+    (void)built;
 }
 
 std::size_t pregen_bytes() {

@@ -184,18 +184,32 @@ constexpr Grid kCannonEnd = {{{100, 100, 100, 100, 100, 100, 100, 100, 100},
 
 }  // namespace
 
-const SquareTable k_mid = expand(kKingMid);
-const SquareTable p_mid_attacking = expand(kPawnMidAttacking);
-const SquareTable p_end_attacking = expand(kPawnEndAttacking);
-const SquareTable p_mid_attackless = expand(kPawnMidAttackless);
-const SquareTable p_end_attackless = expand(kPawnEndAttackless);
-const SquareTable ab_threatened = expand(kDefenderThreatened);
-const SquareTable ab_threatless = expand(kDefenderThreatless);
-const SquareTable n_mid = expand(kKnightMid);
-const SquareTable n_end = expand(kKnightEnd);
-const SquareTable r_mid = expand(kRookMid);
-const SquareTable r_end = expand(kRookEnd);
-const SquareTable c_mid = expand(kCannonMid);
-const SquareTable c_end = expand(kCannonEnd);
+constinit const PieceSquareTables _pstables = {expand(kKingMid),
+                                               expand(kPawnMidAttacking),
+                                               expand(kPawnEndAttacking),
+                                               expand(kPawnMidAttackless),
+                                               expand(kPawnEndAttackless),
+                                               expand(kDefenderThreatened),
+                                               expand(kDefenderThreatless),
+                                               expand(kKnightMid),
+                                               expand(kKnightEnd),
+                                               expand(kRookMid),
+                                               expand(kRookEnd),
+                                               expand(kCannonMid),
+                                               expand(kCannonEnd)};
+const SquareTable& k_mid = _pstables.k_mid;
+const SquareTable& p_mid_attacking = _pstables.p_mid_attacking;
+const SquareTable& p_end_attacking = _pstables.p_end_attacking;
+const SquareTable& p_mid_attackless = _pstables.p_mid_attackless;
+const SquareTable& p_end_attackless = _pstables.p_end_attackless;
+const SquareTable& ab_threatened = _pstables.ab_threatened;
+const SquareTable& ab_threatless = _pstables.ab_threatless;
+const SquareTable& n_mid = _pstables.n_mid;
+const SquareTable& n_end = _pstables.n_end;
+const SquareTable& r_mid = _pstables.r_mid;
+const SquareTable& r_end = _pstables.r_end;
+const SquareTable& c_mid = _pstables.c_mid;
+const SquareTable& c_end = _pstables.c_end;
+thread_local constinit const PieceSquareTables* _threadpst = &_pstables;
 
 }  // namespace engine

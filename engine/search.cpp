@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/book.h"
 #include "engine/evaluate.h"
 #include "engine/hashtable.h"
+#include "engine/helpers.h"
 #include "engine/movegen.h"
 #include "engine/picker.h"
 #include "engine/position.h"
@@ -15,23 +17,26 @@
 
 namespace engine {
 
-int _searchmode = MODE_NODES;
-int _depthdest = MAX_LINE;
-std::int64_t _nodesdest = 0;
-std::int64_t _nodeson = 0;
-std::int64_t _mainnodeson = 0;
-int _depthon = 0;
-std::atomic<int> _stopping{0};
-std::int64_t _timestart = 0;
-std::int64_t _timedest = 0;
-std::array<EngineMove, MAX_ROOT_MOVES> _moves{};
-int _movescount = 0;
-int _rootval = 0;
-std::array<EngineMove, MAX_ROOT_MOVES> _arybanmoves{};
+thread_local constinit int _searchmode = MODE_NODES;
+thread_local constinit int _depthdest = MAX_LINE;
+thread_local constinit std::int64_t _nodesdest = 0;
+thread_local constinit std::int64_t _nodeson = 0;
+thread_local constinit std::int64_t _mainnodeson = 0;
+thread_local constinit int _depthon = 0;
+thread_local constinit std::int64_t _timestart = 0;
+thread_local constinit std::int64_t _timedest = 0;
+thread_local constinit std::array<EngineMove, MAX_ROOT_MOVES> _moves{};
+thread_local constinit int _movescount = 0;
+thread_local constinit int _rootval = 0;
+thread_local constinit int _searchthreads = 1;
 int _openbook = 1;
 int _quickmove = 1;
 int _random = 1;
 int _quiesfilter = 0;
+MoveBans _arybanmoves{};
+thread_local constinit const MoveBans* _threadbans = &_arybanmoves;
+std::atomic<int> _stopping{0};
+thread_local constinit std::atomic<int>* _threadstop = &_stopping;
 
 namespace {
 
@@ -45,17 +50,22 @@ constexpr int kNullNoVerifyMaterial = 400;
 constexpr int kTimeCheckMask = 8191;
 
 InfoWriter g_writer = write_info_default;
+// Root noise for the calling thread's search: only the facade's own deepening asks for it.
+thread_local constinit bool t_rootnoise = false;
 void* g_writercontext = nullptr;
 
 bool stopped() {
-    return _stopping.load(std::memory_order_relaxed) != 0;
+    return _threadstop->load(std::memory_order_relaxed) != 0;
+}
+
+void stop_search() {
+    _threadstop->store(1, std::memory_order_relaxed);
 }
 
 // The child's table entry is fetched while the move's status is computed; the probe at the
 // child is then no longer a cache miss.
 void prefetch_entry(std::uint32_t key0 = _zobcurrent.key0) {
-    if (_hashsize != 0)
-        __builtin_prefetch(&_hashtable[key0 & static_cast<std::uint32_t>(_hashsize - 1)]);
+    prefetch_hash(key0);
 }
 
 int own_material() {
@@ -91,9 +101,9 @@ void single_move_line(tagLINE& line, EngineMove m) {
 void test_budget() {
     if (_depthon < 2) return;
     if (_searchmode == MODE_NODES) {
-        if (_nodeson >= _nodesdest) _stopping.store(1, std::memory_order_relaxed);
+        if (_nodeson >= _nodesdest) stop_search();
     } else if ((_mainnodeson & kTimeCheckMask) == 0 && get_clock() - _timestart > _timedest) {
-        _stopping.store(1, std::memory_order_relaxed);
+        stop_search();
     }
 }
 
@@ -119,6 +129,54 @@ int count_legal_upto_two(EngineMove& first) {
 void report(InfoKind kind, int depth, int score, const tagLINE& line) {
     const SearchInfo info{kind, depth, score, _nodeson, get_clock() - _timestart, line};
     g_writer(info, g_writercontext);
+}
+
+// The deepening: clear the ordering tables, rank no root move yet, and search one ply deeper
+// at a time until a budget, the depth limit or a mate ends it.
+int deepen(int maxdepth, tagLINE& line, bool noise, InfoWriter writer, void* context) {
+    t_rootnoise = noise;
+    history_table().fill(0);
+    for (auto& killers : _killertable) killers = {0, 0};
+    _mainnodeson = 0;
+    _movescount = generate_moves(_moves.data(), GEN_ALL);
+    _rootval = 0;
+    if (maxdepth <= 0) return 0;
+
+    // Helpers only feed the shared table; the line and the score are this thread's.
+    std::optional<SearchHelpers> helpers;
+    if (_searchthreads > 1) helpers.emplace(_searchthreads - 1);
+    const auto iteration = [&](int depth, int score, const tagLINE& work) {
+        const std::int64_t nodes = _nodeson + (helpers ? helpers->nodes() : 0);
+        const SearchInfo info{InfoKind::Iteration,      depth, score, nodes,
+                              get_clock() - _timestart, work};
+        writer(info, context);
+    };
+
+    tagLINE work;
+    int depth = 1;
+    _depthon = 1;
+    int result = search_root(1, work);
+    int previous = 0;
+    for (;;) {
+        if (stopped()) {
+            if (work.count > 0) line = work;
+            return previous;
+        }
+        if (work.count == 0) {
+            line = work;
+            return result;
+        }
+        iteration(depth, result, work);
+        line = work;
+        if (result < -WIN_VALUE || result > WIN_VALUE || depth >= _depthdest || depth >= maxdepth) {
+            return result;
+        }
+        ++depth;
+        _depthon = depth;
+        work.count = 0;
+        previous = result;
+        result = search_root(depth, work);
+    }
 }
 
 }  // namespace
@@ -160,7 +218,7 @@ void write_info_default(const SearchInfo& info, void* /*context*/) {
 }
 
 int is_ban(EngineMove m) {
-    for (const EngineMove banned : _arybanmoves) {
+    for (const EngineMove banned : *_threadbans) {
         if (banned == 0) return 0;
         if (banned == m) return 1;
     }
@@ -209,38 +267,15 @@ int search_main(int maxdepth, tagLINE& line) {
             return 0;
         }
     }
-    _historytable.fill(0);
-    for (auto& killers : _killertable) killers = {0, 0};
-    _mainnodeson = 0;
-    _movescount = generate_moves(_moves.data(), GEN_ALL);
-    _rootval = 0;
-    if (maxdepth <= 0) return 0;
+    return deepen(maxdepth, line, _random != 0, g_writer, g_writercontext);
+}
 
-    tagLINE work;
-    int depth = 1;
-    _depthon = 1;
-    int result = search_root(1, work);
-    int previous = 0;
-    for (;;) {
-        if (stopped()) {
-            if (work.count > 0) line = work;
-            return previous;
-        }
-        if (work.count == 0) {
-            line = work;
-            return result;
-        }
-        report(InfoKind::Iteration, depth, result, work);
-        line = work;
-        if (result < -WIN_VALUE || result > WIN_VALUE || depth >= _depthdest || depth >= maxdepth) {
-            return result;
-        }
-        ++depth;
-        _depthon = depth;
-        work.count = 0;
-        previous = result;
-        result = search_root(depth, work);
-    }
+int search_deepen(int maxdepth, tagLINE& line, InfoWriter writer, void* context) {
+    _timestart = get_clock();
+    line.count = 0;
+    _distance = 0;
+    _nodeson = 0;
+    return deepen(maxdepth, line, false, writer != nullptr ? writer : write_info_default, context);
 }
 
 int search_root(int depth, tagLINE& line) {
@@ -280,7 +315,7 @@ int search_root(int depth, tagLINE& line) {
         --_distance;
         if (stopped()) return 0;
         if (v > best) {
-            if (v >= -(WIN_VALUE - 1) && v <= WIN_VALUE - 1 && _random != 0) {
+            if (v >= -(WIN_VALUE - 1) && v <= WIN_VALUE - 1 && t_rootnoise) {
                 v += (std::rand() & 7) - (std::rand() & 7);
             }
             best = v;
@@ -406,7 +441,7 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
     // Captures are ordered by their victims already; only quiet best moves teach the tables.
     if (bestmove != 0 && sort.movephase != PHASE_GOOD_CAPTURES &&
         !(sort.movephase == PHASE_GEN_CAPTURES && good_cap(bestmove) != 0)) {
-        _historytable[bestmove] += depth * depth;
+        history_table()[bestmove] += depth * depth;
         auto& killers = _killertable[_distance];
         if (killers[0] != bestmove) {
             killers[1] = killers[0];
@@ -435,7 +470,7 @@ int search_quies(int alpha, int beta) {
         const int scored = sort_by_score(list.data(), 0, captures, 1);
         for (int i = scored; i < captures; ++i) list[i] = move_getmove(list[i]);
         count = captures + generate_moves(list.data() + captures, GEN_QUIET);
-        for (int i = scored; i < count; ++i) scores[i] = _historytable[move_getmove(list[i])];
+        for (int i = scored; i < count; ++i) scores[i] = history_table()[move_getmove(list[i])];
         historyfrom = scored;
     } else {
         const int v = evaluate_(alpha, beta);

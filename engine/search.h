@@ -7,11 +7,11 @@
 #include "engine/hashtable.h"
 #include "engine/types.h"
 
-// Iterative-deepening alpha-beta over the engine's one position: principal-variation window,
+// Iterative-deepening alpha-beta over the calling thread's position: principal-variation window,
 // transposition table, null move with verification, check and single-reply extensions, the
 // staged picker, a capture search with check evasions, and the repetition rulings. It stops
-// at a node budget, a time budget, at depth 64, on a mate, or when another thread raises
-// `_stopping`.
+// at a node budget, a time budget, at depth 64, on a mate, or when another thread raises the
+// thread's stop flag (`_stopping` for the facade's searches).
 namespace engine {
 
 inline constexpr int MAX_LINE = 64;
@@ -44,23 +44,41 @@ struct tagLINE {
     }
 };
 
-extern int _searchmode;
-extern int _depthdest;
-extern std::int64_t _nodesdest;
-extern std::int64_t _nodeson;      // full-width nodes of depth 1 or more and capture-search nodes
-extern std::int64_t _mainnodeson;  // full-width nodes only
-extern int _depthon;
-extern std::atomic<int> _stopping;  // the one flag another thread may set
-extern std::int64_t _timestart;
-extern std::int64_t _timedest;  // milliseconds, for MODE_TIME
-extern std::array<EngineMove, MAX_ROOT_MOVES> _moves;
-extern int _movescount;
-extern int _rootval;
-extern std::array<EngineMove, MAX_ROOT_MOVES> _arybanmoves;  // ends at the first 0
+// Limits and counters of the calling thread's search: each searching thread has its own (the
+// facade and the command line set them on the thread that searches).
+extern thread_local constinit int _searchmode;
+extern thread_local constinit int _depthdest;
+extern thread_local constinit std::int64_t _nodesdest;
+extern thread_local constinit std::int64_t
+    _nodeson;  // full-width nodes of depth 1 or more and capture-search nodes
+extern thread_local constinit std::int64_t _mainnodeson;  // full-width nodes only
+extern thread_local constinit int _depthon;
+extern thread_local constinit std::int64_t _timestart;
+extern thread_local constinit std::int64_t _timedest;  // milliseconds, for MODE_TIME
+extern thread_local constinit std::array<EngineMove, MAX_ROOT_MOVES> _moves;
+extern thread_local constinit int _movescount;
+extern thread_local constinit int _rootval;
+// Threads the calling thread's searches run on, itself included; 1 (the default, and always
+// for the level play) searches alone.
+extern thread_local constinit int _searchthreads;
+
+// The facade's options, for the whole process: book, single-reply shortcut, root noise and the
+// capture search's floor. Only search_main reads the first three.
 extern int _openbook;
 extern int _quickmove;
 extern int _random;
 extern int _quiesfilter;
+using MoveBans = std::array<EngineMove, MAX_ROOT_MOVES>;
+extern MoveBans _arybanmoves;  // ends at the first 0
+// The bans the calling thread's root honours: `_arybanmoves` unless the thread was given
+// others (a search's helpers take a copy of their caller's, an analysis has none).
+extern thread_local constinit const MoveBans* _threadbans;
+
+// The facade's stop request, which another thread may raise at any time.
+extern std::atomic<int> _stopping;
+// The flag the calling thread's search stops at: `_stopping` unless the thread was given one
+// of its own (a search's helper threads share theirs, an analysis has its own).
+extern thread_local constinit std::atomic<int>* _threadstop;
 
 // Milliseconds on a steady clock, counted from the first call.
 std::int64_t get_clock();
@@ -85,6 +103,10 @@ void write_info_default(const SearchInfo& info, void* context);
 // Searches the current position; the out line holds the best move first (count 0 when the
 // side to move has no move). Returns the score of the result.
 int search_main(int maxdepth, tagLINE& line);
+// The iterative deepening of search_main alone, without the book, the single-reply shortcut
+// and the root noise; each finished iteration goes to `writer`. With _searchthreads above 1, helper
+// threads search the same position alongside until it returns.
+int search_deepen(int maxdepth, tagLINE& line, InfoWriter writer, void* context);
 // One iteration over the root moves; 0 when the search was stopped.
 int search_root(int depth, tagLINE& line);
 int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull);

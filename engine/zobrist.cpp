@@ -39,18 +39,24 @@ void zob_initrc4(tagZOBRIST& zob, tagRC4& rc4) {
     zob.key2 = rc4_nextlong(rc4);
 }
 
+namespace {
+
 // The draw order (side key, red kinds, then black kinds) fixes every key; the opening book's
 // locks were computed with exactly this order.
-void init_zobtable() {
-    static bool built = false;
-    if (built) return;
-    built = true;
+void build_keys() {
     tagRC4 rc4;
     rc4_initzero(rc4);
     zob_initrc4(_zobplayer, rc4);
     for (const int first : {RED_KINDS_FIRST, BLACK_KINDS_FIRST})
         for (int kind = first; kind < first + 7; ++kind)
             for (int sq = 0; sq < 256; ++sq) zob_initrc4(_aryzobtable[kind * 256 + sq], rc4);
+}
+
+}  // namespace
+
+void init_zobtable() {
+    static const bool built = (build_keys(), true);
+    (void)built;
 }
 
 }  // namespace engine

@@ -165,13 +165,48 @@ TEST_F(AIModelTest, StopFromAnotherThreadReturnsAMove) {
               1);
     model_->setMyLevel(8);
     engine::Move90 answer = 0;
-    std::thread worker([&] { answer = model_->golevel(); });
+    std::int64_t nodes = 0;
+    int distance = -1;
+    std::thread worker([&] {
+        answer = model_->golevel();
+        nodes = engine::_nodeson;  // the worker's own counters
+        distance = engine::_distance;
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     engine::stop_();
     worker.join();
     EXPECT_GT(answer, 0);
-    EXPECT_LT(engine::_nodeson, engine::level_nodes(8));
-    EXPECT_EQ(engine::_distance, 0);
+    EXPECT_GT(nodes, 0);
+    EXPECT_LT(nodes, engine::level_nodes(8));
+    EXPECT_EQ(distance, 0);
+}
+
+// The scenes set the position on their main thread and search on a worker, whose engine
+// position is its own: the facade carries the position over, history included, so the
+// worker's search is the one the main thread would run, node for node; the main thread's
+// position is left alone.
+TEST_F(AIModelTest, AWorkerSearchesThePositionTheMainThreadSet) {
+    // Red has checked twice in a row; a9a8 would repeat the cycle as red's own perpetual.
+    const char* text = "9/4k4/R8/9/9/9/9/9/9/3K5 w - - 0 1 moves a7a8 e8e9 a8a9 e9e8";
+    model_->setMyLevel(4);
+    ASSERT_EQ(model_->position(text), 1);
+    const engine::tagZOBRIST key = engine::_zobcurrent;
+    engine::init_hashtable();
+    const engine::Move90 here = model_->golevel();
+    const std::int64_t hereNodes = engine::_nodeson;
+    engine::init_hashtable();
+    engine::Move90 there = 0;
+    std::int64_t thereNodes = 0;
+    std::thread worker([&] {
+        there = model_->golevel();
+        thereNodes = engine::_nodeson;
+    });
+    worker.join();
+    EXPECT_EQ(there, here);
+    EXPECT_NE(here, move90("a9a8"));
+    EXPECT_EQ(thereNodes, hereNodes);
+    EXPECT_EQ(engine::_zobcurrent, key);
+    EXPECT_EQ(model_->CheckResult(), 0);
 }
 
 }  // namespace

@@ -72,12 +72,37 @@ TEST_F(HashTable, DeepResultKeepsSlotOne) {
     record_hash(HASH_BETA, 50, 8, mv("h2e2"));
     record_hash(HASH_BETA, 70, 2, mv("b2e2"));  // shallower: goes to slot 2
     const tagHASH& entry = _hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)];
-    EXPECT_EQ(entry.slot1.depth, 8);
-    EXPECT_EQ(entry.slot2.depth, 2);
+    EXPECT_EQ(read_slot(entry.slot1).depth, 8);
+    EXPECT_EQ(read_slot(entry.slot2).depth, 2);
     record_hash(HASH_BETA, 90, 9, mv("c3c4"));  // deeper: takes slot 1, the old one moves down
-    EXPECT_EQ(entry.slot1.depth, 9);
-    EXPECT_EQ(entry.slot2.depth, 8);
-    EXPECT_EQ(entry.slot2.move, mv("h2e2"));
+    EXPECT_EQ(read_slot(entry.slot1).depth, 9);
+    EXPECT_EQ(read_slot(entry.slot2).depth, 8);
+    EXPECT_EQ(read_slot(entry.slot2).move, mv("h2e2"));
+    EXPECT_EQ(read_slot(entry.slot2).key1, _zobcurrent.key1);
+}
+
+// Threads write the table without locks. A slot whose data word comes from one write and
+// whose key word from another (what a reader can see while a writer is half done) must not
+// pass for either position.
+TEST_F(HashTable, ASlotWithHalvesOfTwoWritesMisses) {
+    record_hash(HASH_BETA, 60, 3, mv("h2e2"));
+    tagHASH& entry = _hashtable[_zobcurrent.key0 & static_cast<std::uint32_t>(_hashsize - 1)];
+    const PackedSlot mine = entry.slot1;
+    tagHASHSLOT other = read_slot(mine);
+    other.value = -200;
+    other.move = static_cast<std::uint16_t>(mv("b2e2"));
+    other.key1 ^= 0x5a5a;  // another position on the same entry
+    PackedSlot theirs;
+    write_slot(theirs, other);
+    entry.slot1 = {theirs.data, mine.lock};  // their data, our key word
+    EngineMove move = 0;
+    EXPECT_EQ(probe_hash(-40, 40, 1, move), -INFINITYA);
+    EXPECT_EQ(move, 0);
+    entry.slot1 = {mine.data, theirs.lock};  // our data, their key word
+    EXPECT_EQ(probe_hash(-40, 40, 1, move), -INFINITYA);
+    entry.slot1 = mine;
+    EXPECT_EQ(probe_hash(-40, 40, 1, move), 60);
+    EXPECT_EQ(move, mv("h2e2"));
 }
 
 TEST_F(HashTable, AnotherPositionOnTheSameEntryMisses) {
@@ -104,8 +129,8 @@ TEST_F(HashTable, FullSizeTableIsAlignedAndZeroed) {
     ASSERT_EQ(_hashtable.size(), static_cast<std::size_t>(DEFAULT_HASH_SIZE));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&_hashtable[0]) % (std::uintptr_t{2} << 20), 0u);
     for (std::size_t i = 0; i < _hashtable.size(); i += 4099) {
-        EXPECT_EQ(_hashtable[i].slot1.depth, 0) << i;
-        EXPECT_EQ(_hashtable[i].slot2.key1, 0u) << i;
+        EXPECT_EQ(read_slot(_hashtable[i].slot1).depth, 0) << i;
+        EXPECT_EQ(read_slot(_hashtable[i].slot2).key1, 0u) << i;
     }
     EngineMove move = 0;
     EXPECT_EQ(probe_hash(-40, 40, 1, move), -INFINITYA);

@@ -150,6 +150,34 @@ TEST_F(SearchTest, LeavesThePositionAsItFoundIt) {
     EXPECT_EQ(engine::_distance, 0);
 }
 
+// Helper threads search copies of the position and share only the table: the caller's
+// position is left as it was, every depth is reported in turn, the line is playable, and a
+// forced mate is still found and ends the deepening.
+TEST_F(SearchTest, SeveralThreadsShareOnlyTheTable) {
+    setPosition("2bakab2/9/n3c1n2/2p1p1R1p/pr7/4P1P2/P1PrN2cP/1CN1CR3/9/2BAKAB2 b - - 0 1");
+    const engine::tagZOBRIST key = engine::_zobcurrent;
+    const auto squares = engine::_arypospeace;
+    const int mvcc = engine::_mvcc;
+    engine::_searchthreads = 4;
+    engine::tagLINE line;
+    search(engine::level_nodes(5), line);
+    EXPECT_EQ(engine::_zobcurrent, key);
+    EXPECT_EQ(engine::_arypospeace, squares);
+    EXPECT_EQ(engine::_mvcc, mvcc);
+    ASSERT_GT(line.count, 1);
+    for (std::size_t i = 0; i < infos_.size(); ++i)
+        EXPECT_EQ(infos_[i].depth, static_cast<int>(i) + 1);
+    for (int i = 0; i < line.count; ++i) {
+        ASSERT_EQ(engine::legal_move(line.moves[i]), 1) << "ply " << i;
+        engine::make_move(line.moves[i]);
+    }
+    setPosition("4k4/R8/9/9/9/9/9/9/9/1R1K5 w - - 0 1");
+    const int score = search(engine::level_nodes(6), line);
+    engine::_searchthreads = 1;
+    EXPECT_GT(score, engine::WIN_VALUE);
+    EXPECT_EQ(line.moves[0], mv("b0b9"));
+}
+
 TEST_F(SearchTest, PrincipalVariationIsPlayable) {
     setPosition(kOpening);
     engine::tagLINE line;

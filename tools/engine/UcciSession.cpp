@@ -65,6 +65,10 @@ long long time_for_move(long long left, long long increment, long long movestogo
     return share < 10 ? 10 : share;
 }
 
+constexpr int kMaxThreads = 64;
+constexpr int kDefaultHashMb = 32;  // the process's table as the level play has it
+constexpr int kMaxHashMb = 16384;
+
 constexpr const char* kStartFen =
     "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
 
@@ -108,7 +112,7 @@ bool UcciSession::handle(std::string_view line) {
     } else if (command == "go") {
         go(words);
     } else if (command == "ucinewgame") {
-        engine::init_hashtable();
+        engine::init_hashtable(engine::_hashsize);
     } else if (command == "ponderhit" || command == "debug" || command == "register") {
         // Pondering and registration are not offered; these change nothing.
     } else {
@@ -121,13 +125,20 @@ void UcciSession::identify(bool uci) {
     uci_ = uci;
     writeLine("id name Tavlon");
     writeLine("id author The Tavlon developers");
+    const std::string threads = "type spin default 1 min 1 max " + std::to_string(kMaxThreads);
+    const std::string hash = "type spin default " + std::to_string(kDefaultHashMb) + " min 1 max " +
+                             std::to_string(kMaxHashMb);
     if (uci_) {
         writeLine("option name OwnBook type check default true");
         writeLine("option name Random type check default true");
+        writeLine("option name Threads " + threads);
+        writeLine("option name Hash " + hash);
         writeLine("uciok");
     } else {
         writeLine("option usebook type check default true");
         writeLine("option random type check default true");
+        writeLine("option threads " + threads);
+        writeLine("option hashsize " + hash);
         writeLine("ucciok");
     }
 }
@@ -147,12 +158,26 @@ void UcciSession::setOption(const std::vector<std::string>& words) {
     }
     name = lower(name);
     bool flag = false;
+    long long number = 0;
     if ((name == "usebook" || name == "ownbook") && parse_flag(lower(value), flag)) {
         useBook_ = flag;
     } else if (name == "random" && parse_flag(lower(value), flag)) {
         random_ = flag;
     } else if (name == "newgame" || name == "clear hash") {
-        engine::init_hashtable();
+        engine::init_hashtable(engine::_hashsize);
+    } else if (name == "threads" && parse_number(value, number) && number >= 1 &&
+               number <= kMaxThreads) {
+        threads_ = static_cast<int>(number);
+    } else if ((name == "hash" || name == "hashsize") && parse_number(value, number) &&
+               number >= 1 && number <= kMaxHashMb) {
+        // The table is replaced only when its size changes (and then starts empty).
+        const int entries = engine::hash_entries_for_mb(number);
+        if (entries != engine::_hashsize) engine::init_hashtable(entries);
+        if (engine::_hashsize != entries) {
+            engine::init_hashtable();
+            error("no memory for a table of " + value + " MB; kept " +
+                  std::to_string(kDefaultHashMb) + " MB");
+        }
     } else {
         error("unknown option or value: setoption " + name + " " + value);
     }
@@ -288,6 +313,9 @@ void UcciSession::go(const std::vector<std::string>& words) {
 }
 
 void UcciSession::runSearch(GoLimits limits) {
+    // The engine's position belongs to the thread that set it: this one reads it again.
+    engine::from_fen(position_);
+    engine::_searchthreads = threads_;
     engine::_openbook = useBook_ ? 1 : 0;
     engine::_random = random_ ? 1 : 0;
     engine::_quickmove = 1;

@@ -56,6 +56,7 @@ class UcciSession {
     bool useBook_ = true;
     bool random_ = true;
     std::string position_;  // the engine's current position text
+    int threads_ = 1;
 
     std::thread worker_;
     std::atomic<bool> searching_{false};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,9 @@ TEST_F(UcciProtocolTest, BadCommandsAreReportedNotObeyed) {
         "go level 9",
         "go sideways 3",
         "setoption usebook maybe",
-        "setoption name Hash value 64",
+        "setoption name Hash value 0",
+        "setoption name Threads value 0",
+        "setoption threads 65",
         "banmoves x",
     };
     for (const char* command : bad) {
@@ -133,6 +136,35 @@ TEST_F(UcciProtocolTest, BadCommandsAreReportedNotObeyed) {
     EXPECT_EQ(lines.size(), 1u);
     const auto search = exchange({"setoption usebook false", "go depth 2"}, "bestmove");
     EXPECT_TRUE(legalAfter(search.back().substr(9, 4), {"h2e2"})) << search.back();
+}
+
+// Analysis on several threads with a table of the user's size: the session offers both
+// options, searches every depth and honours the root bans on all threads.
+TEST_F(UcciProtocolTest, ThreadsAndHashSizeAreOptions) {
+    engine_.send("uci");
+    const auto options = exchange({}, "uciok");
+    const auto offered = [&options](const std::string& line) {
+        return std::find(options.begin(), options.end(), line) != options.end();
+    };
+    EXPECT_TRUE(offered("option name Threads type spin default 1 min 1 max 64"));
+    EXPECT_TRUE(offered("option name Hash type spin default 32 min 1 max 16384"));
+    const std::vector<std::string> played = {"h2e2", "h9g7", "h0g2", "i9h9"};
+    const std::string position = "position startpos moves h2e2 h9g7 h0g2 i9h9";
+    auto lines = exchange({"setoption name OwnBook value false", "setoption name Threads value 4",
+                           "setoption name Hash value 64", position, "go depth 7"},
+                          "bestmove");
+    int depths = 0;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("error"), std::string::npos) << l;
+        if (l.rfind("info depth", 0) == 0) ++depths;
+    }
+    EXPECT_EQ(depths, 7);
+    const std::string first = lines.back().substr(9, 4);
+    EXPECT_TRUE(legalAfter(first, played)) << lines.back();
+    lines = exchange({"banmoves " + first, "go depth 5"}, "bestmove");
+    const std::string second = lines.back().substr(9, 4);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(legalAfter(second, played)) << lines.back();
 }
 
 TEST_F(UcciProtocolTest, StopEndsAnInfiniteSearch) {
