@@ -22,12 +22,15 @@ class Engine {
         std::string line;
         if (!process_.running()) return;
         process_.send("ucci");
-        if (process_.waitFor("ucciok", line, kHandshakeMs)) {
-            ready_ = true;
-            return;
+        ready_ = process_.waitFor("ucciok", line, kHandshakeMs);
+        if (!ready_) {
+            process_.send("uci");
+            ready_ = process_.waitFor("uciok", line, kHandshakeMs);
         }
-        process_.send("uci");
-        ready_ = process_.waitFor("uciok", line, kHandshakeMs);
+        if (!ready_ || player.setup.empty()) return;
+        for (const std::string& command : player.setup) process_.send(command);
+        process_.send("isready");
+        ready_ = process_.waitFor("readyok", line, kHandshakeMs);
     }
     ~Engine() {
         process_.send("quit");

@@ -12,6 +12,7 @@ struct Player {
     std::string name;
     std::vector<std::string> command;
     std::string go = "go level 3";
+    std::vector<std::string> setup;  // sent once after the handshake ("setoption ...")
 };
 
 struct Settings {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,18 +8,13 @@
 
 namespace match {
 
-// Judges a game with the engine's own rules: a side without a safe move has lost, a
-// perpetual check or chase repeated three times loses for the offender, and a plain
-// threefold repetition, bare material or a hundred moves without a capture are draws.
-// The engine's state is process-wide, so every judgement holds one lock.
+// Judges a game with the engine's own rules (tools::judge_position): a side without a safe
+// move has lost, a perpetual check or chase repeated three times loses for the offender, and
+// a plain threefold repetition, bare material or a hundred moves without a capture are draws.
 class Referee {
   public:
-    Referee();
     // The ruling after `moves` from the start position, or none while the game goes on.
     std::optional<std::pair<Outcome, std::string>> judge(const std::vector<std::string>& moves);
-
-  private:
-    std::mutex mutex_;
 };
 
 }  // namespace match

@@ -17,10 +17,13 @@ std::vector<std::string> words(const std::string& text) {
 int usage() {
     std::fputs(
         "usage: match --engine1 CMD --engine2 CMD [--go1 \"go level 5\"] [--go2 \"go level 3\"]\n"
-        "             [--name1 N] [--name2 N] [--games 200] [--concurrency 4] [--max-plies 300]\n"
+        "             [--name1 N] [--name2 N] [--setup1 CMD] [--setup2 CMD] [--games 200]\n"
+        "             [--concurrency 4] [--max-plies 300]\n"
         "             [--openings FILE] [--opening-plies 8-12] [--seed S] [--pgn FILE]\n"
         "Plays engines that speak UCCI or UCI from openings of real games, alternating colours,\n"
-        "and prints wins/draws/losses of the first engine with the Elo difference.\n",
+        "and prints wins/draws/losses of the first engine with the Elo difference. Each\n"
+        "--setup command (repeatable) is sent once after the handshake, e.g.\n"
+        "--setup1 \"setoption name Threads value 4\".\n",
         stderr);
     return 2;
 }
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
             settings.first.go = value;
         else if (key == "--go2")
             settings.second.go = value;
+        else if (key == "--setup1")
+            settings.first.setup.push_back(value);
+        else if (key == "--setup2")
+            settings.second.setup.push_back(value);
         else if (key == "--name1")
             settings.first.name = value;
         else if (key == "--name2")
