@@ -23,6 +23,14 @@ if(TAVLON_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TAVLON_TSAN)
+  if(TAVLON_SANITIZE)
+    message(FATAL_ERROR "TAVLON_TSAN and TAVLON_SANITIZE cannot share a build tree")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # tavlon_library(NAME SOURCES... [DEPS ...]) : a library target of one folder, warnings on,
 # the repository root on the include path so headers are included as "folder/Header.h".
 function(tavlon_library name)
