@@ -10,6 +10,7 @@
 #include "app/driver/Driver.h"
 #include "app/driver/Screen.h"
 #include "board/PositionText.h"
+#include "engine/AIModel.h"
 #include "platform/controls/ListView.h"
 #include "platform/core/Director.h"
 #include "platform/core/Input.h"
@@ -153,6 +154,76 @@ std::string keyBack(Driver& d, const Args&) {
     return "";
 }
 
+// --- playing ---------------------------------------------------------------------------------
+
+bool readSide(const std::string& text, int& side) {
+    if (text == "red")
+        side = 0;
+    else if (text == "black")
+        side = 1;
+    else
+        return false;
+    return true;
+}
+
+bool readLevel(const std::string& text, int& level) {
+    return readInt(text, level) && level >= engine::MIN_LEVEL && level <= engine::MAX_LEVEL;
+}
+
+// The engine's own choice at `level` for the side to move on the board on show, tapped as a
+// person would tap it: the piece, then its target. The scene's search, if one runs, ends
+// first, so the engine is free.
+std::string playEngineChoice(Driver& d, int level) {
+    d.frame();  // a search the scene has queued begins
+    if (!d.waitUntil([&] { return d.scene() != nullptr && !d.scene()->isBusy(); }, 60))
+        return withScreen(d, "the scene stays busy");
+    const BoardProbe* board = d.scene()->boardProbe();
+    if (board == nullptr) return withScreen(d, "the scene shows no board");
+    const std::string fen = board::formatFen({board->gridOnShow(), board->sideOnShow()});
+    engine::AIModel& engine = d.ctx().engine();
+    if (engine.position(fen) != 1) return "the engine refuses the board " + fen;
+    engine.setMyLevel(level);
+    const engine::Move90 move = engine.golevel();
+    if (move <= 0) return "the engine finds no move on " + fen;
+    const int from = move / 256, to = move % 256;
+    const board::BoardGrid before = board->gridOnShow();
+    d.tapAt(board->cellCenterInWorld(from % 9, from / 9));
+    d.tapAt(board->cellCenterInWorld(to % 9, to / 9));
+    const BoardProbe* after = d.scene()->boardProbe();
+    if (after == nullptr || after->gridOnShow() == before)
+        return withScreen(
+            d, "the board did not take " + board::formatMove({from % 9, from / 9, to % 9, to / 9}));
+    return "";
+}
+
+std::string playMove(Driver& d, const Args& a) {
+    int level = 0;
+    if (!readLevel(a[0], level)) return "\"" + a[0] + "\" is no level 1-8";
+    return playEngineChoice(d, level);
+}
+
+std::string playUntil(Driver& d, const Args& a) {
+    int side = 0, level = 0, most = 300;
+    if (!readSide(a[1], side)) return "\"" + a[1] + "\" is neither red nor black";
+    if (!readLevel(a[2], level)) return "\"" + a[2] + "\" is no level 1-8";
+    if (a.size() > 3 && (!readInt(a[3], most) || most < 0)) return notANumber(a[3]);
+    for (int moves = 0;; ++moves) {
+        const auto shows = [&] {
+            return d.scene() != nullptr && showsText(*d.scene(), d.visible(), a[0]);
+        };
+        const auto yourTurn = [&] {
+            const BoardProbe* board = d.scene() ? d.scene()->boardProbe() : nullptr;
+            return board != nullptr && board->sideOnShow() == side && !d.scene()->isBusy();
+        };
+        if (!d.waitUntil([&] { return shows() || yourTurn(); }, 120))
+            return withScreen(d, "neither \"" + a[0] + "\" nor " + a[1] + "'s move came");
+        if (shows()) return "";
+        if (moves == most)
+            return withScreen(d, "no \"" + a[0] + "\" after " + std::to_string(most) + " moves");
+        if (std::string why = playEngineChoice(d, level); !why.empty()) return why;
+    }
+}
+
 // --- checking --------------------------------------------------------------------------------
 
 std::string expectText(Driver& d, const Args& a) {
@@ -241,6 +312,12 @@ const std::vector<Command>& commands() {
          tapCell},
         {"tap at", "X Y", 2, 2, "tap design coordinates", tapAt},
         {"key back", "", 0, 0, "press and release the back key", keyBack},
+        {"play-move", "LEVEL", 1, 1,
+         "tap the engine's choice at LEVEL (1-8) for the side to move on the board", playMove},
+        {"play-until", "TEXT red|black LEVEL [MOVES]", 3, 4,
+         "play the engine's choice at LEVEL whenever that side is to move, until a label shows "
+         "TEXT, at most MOVES moves (default 300)",
+         playUntil},
         {"wait", "S", 1, 1, "let S seconds pass (animations, timers and answers go on)", wait},
         {"until-text", "TEXT [S]", 1, 2,
          "wait until a visible label or web view shows TEXT, at most S seconds (default 15)",
