@@ -559,10 +559,12 @@ void drawVerdict(Canvas& c, const Asset& a) {
     const double w = c.width(), h = c.height();
     const std::string look = a.styleAt(0);
     const bool good = look == "red" || look == "win";
-    const Rgb main = look == "black" ? palette::blackPiece
-                     : good          ? palette::lacquer
-                                     : hex(0x46505A);
-    const bool overlay = look == "win" || look == "lose";  // drawn over the dialog box
+    const Rgb main = look == "black"  ? palette::blackPiece
+                     : look == "draw" ? palette::jade
+                     : good           ? palette::lacquer
+                                      : hex(0x46505A);
+    // drawn over the dialog box
+    const bool overlay = look == "win" || look == "lose" || look == "draw";
     const double cy = overlay ? h * 0.36 : h / 2;
     const double bh = overlay ? h * 0.22 : h * 0.8;
     // a ribbon behind the words
