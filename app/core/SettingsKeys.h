@@ -57,6 +57,9 @@ inline constexpr std::string_view kIsMOpen = "isMOpen";
 inline constexpr std::string_view kTopHeight = "top_height";
 // Sound switch of the viewer and the engine games: "0" or "" plays, "1" mutes.
 inline constexpr std::string_view kSndOn = "sndOn";
+// The side the user plays in the computer game: "1" black, "0" or "" red. Written by its
+// settings dialog, read when the game is built.
+inline constexpr std::string_view kUserSide = "userSide";
 
 // Endgames: collection chosen, its title, level on show, solved levels ("pid,id|pid,id"),
 // and the level list's saved offset per collection ("endPosY1" ... "endPosY6").
