@@ -11,7 +11,7 @@ bool BoardInput::ownsSideToMove(board::PieceCode code) const {
     return doc_.getTurn() == board::kRed ? board::isRedPiece(code) : board::isBlackPiece(code);
 }
 
-Input BoardInput::tap(Cell cell) {
+Input BoardInput::updateSelectPos(Cell cell) {
     if (!doc_.hasPlayableBoard() || !board::onBoard(cell.col, cell.row)) return Input::Refused;
     const std::optional<Cell> selected = markers_.selection;
     if (ownsSideToMove(at(cell))) {

@@ -44,7 +44,7 @@ class BoardInput {
   public:
     explicit BoardInput(records::ChessModel& doc) : doc_(doc) {}
 
-    Input tap(Cell cell);
+    Input updateSelectPos(Cell cell);
     // The move the last tap played (meaningful when it answered a move).
     const PlayedMove& lastMove() const { return last_; }
 

@@ -32,6 +32,18 @@ bool playIfLegal(board::BoardGrid& grid, int& turn, const board::Move& m) {
 
 }  // namespace
 
+const MoveNode* findFirstNode(const MoveNode& node, const MoveNode& before, std::size_t* steps) {
+    // The first alternative hangs from the move before; each later one from the one before it.
+    std::size_t count = 0;
+    const MoveNode* n = &node;
+    while (n != nullptr && n->getParent() != &before) {
+        n = n->getParent();
+        ++count;
+    }
+    if (steps != nullptr) *steps = count;
+    return n;
+}
+
 std::optional<board::Move> boardMoveOf(const MoveNode& node) {
     const int from = records::recordMoveOrigin(node.getMove());
     const int to = records::recordMoveDestination(node.getMove());
@@ -42,16 +54,16 @@ std::optional<board::Move> boardMoveOf(const MoveNode& node) {
 }
 
 RecordCursor::RecordCursor(records::ChessModel& doc) : doc_(doc), input_(doc) {
-    appendLine(doc.getRoot(), std::nullopt);
+    getTrunkListView(doc.getRoot(), std::nullopt);
     findRefusedFrom(1);
 }
 
-void RecordCursor::appendLine(const MoveNode* node, std::optional<std::size_t> chosen) {
+void RecordCursor::getTrunkListView(const MoveNode* node, std::optional<std::size_t> chosen) {
     for (bool first = true; node != nullptr; node = node->getChild_first(), first = false) {
         std::string text = numberedMove(*node);
         if (first && chosen) {
             text += " " + std::to_string(variations_.size()) + variationLetter(*chosen);
-        } else if (const std::size_t k = laterAlternatives(*node); k >= 1) {
+        } else if (const std::size_t k = ergodicBrother(*node); k >= 1) {
             text += " " + std::to_string(k + 1) + "A";
         }
         if (!node->getComment().empty()) text += " *";
@@ -137,21 +149,27 @@ void RecordCursor::clearVariations() {
 void RecordCursor::refreshVariations() {
     clearVariations();
     variationsRow_ = position_;
-    const MoveNode* first = &current();
     if (position_ == 0) {
-        variations_.push_back(first);
+        getVarListView(&current());
         return;
     }
-    // The first alternative hangs from the move before; each later one from the one before it.
     const MoveNode* before = trunk_[position_ - 1].node;
-    if (first->getBrother() == nullptr && first->getParent() == before) return;
+    const MoveNode& shown = current();
+    if (shown.getBrother() == nullptr && shown.getParent() == before) return;
     std::size_t steps = 0;
-    while (first != nullptr && first->getParent() != before) {
-        first = first->getParent();
-        ++steps;
+    if (const MoveNode* first = findFirstNode(shown, *before, &steps)) {
+        chosen_ = steps;
+        getVarListView(first);
     }
-    if (first == nullptr) return;
-    chosen_ = steps;
+}
+
+bool RecordCursor::hasAlternatives() const {
+    if (position_ == 0) return false;
+    const MoveNode& shown = current();
+    return shown.getBrother() != nullptr || shown.getParent() != trunk_[position_ - 1].node;
+}
+
+void RecordCursor::getVarListView(const MoveNode* first) {
     for (const MoveNode* n = first; n != nullptr && variations_.size() < kMaxVariationRows;
          n = n->getBrother()) {
         variations_.push_back(n);
@@ -173,7 +191,7 @@ std::optional<std::size_t> RecordCursor::chooseVariation(std::size_t i) {
     }
     if (position_ != before) return std::nullopt;
     trunk_.resize(row);
-    appendLine(variations_[i], i);
+    getTrunkListView(variations_[i], i);
     chosen_ = i;
     findRefusedFrom(std::max<std::size_t>(row, 1));
     if (row > 0 && row <= lastRow()) playForward();
@@ -189,7 +207,7 @@ void RecordCursor::beginResearch() {
 
 Input RecordCursor::researchTap(Cell cell) {
     if (!researching_) return Input::Refused;
-    const Input result = input_.tap(cell);
+    const Input result = input_.updateSelectPos(cell);
     if (isMove(result)) research_.push_back(input_.lastMove());
     return result;
 }

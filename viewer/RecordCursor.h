@@ -49,6 +49,8 @@ class RecordCursor {
     // Lists the alternatives to the move on show (none when it has none), the one on show
     // chosen. At the start the list holds the start row.
     void refreshVariations();
+    // Whether the move on show is one of several alternatives.
+    bool hasAlternatives() const;
     void clearVariations();
     std::size_t variationCount() const { return variations_.size(); }
     const records::MoveNode& variation(std::size_t i) const { return *variations_[i]; }
@@ -84,7 +86,9 @@ class RecordCursor {
 
     // Appends node's line (it and its first children) to the trunk. With a chosen index the
     // first row says which of the listed alternatives it is.
-    void appendLine(const records::MoveNode* node, std::optional<std::size_t> chosen);
+    void getTrunkListView(const records::MoveNode* node, std::optional<std::size_t> chosen);
+    // Lists `first` and its later alternatives.
+    void getVarListView(const records::MoveNode* first);
     // Finds the first refused row at or after `from`, playing on a copy of the grid, which
     // must be the position before that row.
     void findRefusedFrom(std::size_t from);
@@ -105,6 +109,11 @@ class RecordCursor {
     std::vector<PlayedMove> research_;
     Markers beforeResearch_;
 };
+
+// The first of the alternatives `node` belongs to, when the move before them is `before`
+// (null when node does not follow it), and how many alternatives come before node.
+const records::MoveNode* findFirstNode(const records::MoveNode& node,
+                                       const records::MoveNode& before, std::size_t* steps);
 
 // The board move of a node's record move; nothing when either square is off the board.
 std::optional<board::Move> boardMoveOf(const records::MoveNode& node);

@@ -19,7 +19,7 @@ std::string variationRowText(const records::MoveNode& node, std::size_t index) {
     return (letter.empty() ? std::string() : letter + ": ") + node.getMovestr();
 }
 
-std::size_t laterAlternatives(const records::MoveNode& node) {
+std::size_t ergodicBrother(const records::MoveNode& node) {
     std::size_t count = 0;
     for (const records::MoveNode* b = node.getBrother(); b != nullptr; b = b->getBrother()) {
         ++count;

@@ -22,6 +22,6 @@ std::string numberedMove(const records::MoveNode& node);
 std::string variationRowText(const records::MoveNode& node, std::size_t index);
 
 // How many later alternatives a move has (the length of its brother chain).
-std::size_t laterAlternatives(const records::MoveNode& node);
+std::size_t ergodicBrother(const records::MoveNode& node);
 
 }  // namespace viewer

@@ -110,10 +110,17 @@ std::string tapName(Driver& d, const Args& a) {
 std::string tapRow(Driver& d, const Args& a) {
     int index = 0;
     if (!readInt(a[0], index) || index < 0) return notANumber(a[0]);
-    auto* list =
-        static_cast<platform::ListView*>(topmost(*d.scene(), d.visible(), [](platform::Node& n) {
-            return dynamic_cast<platform::ListView*>(&n) != nullptr;
-        }));
+    platform::ListView* list = nullptr;
+    if (a.size() > 1) {
+        // A scene with several lists names the one meant.
+        list = dynamic_cast<platform::ListView*>(findNode(*d.scene(), a[1]));
+        if (list == nullptr) return withScreen(d, "no list view at \"" + a[1] + "\"");
+        if (!showsOnScreen(*list, d.visible())) return withScreen(d, a[1] + " does not show");
+    } else {
+        list = static_cast<platform::ListView*>(topmost(
+            *d.scene(), d.visible(),
+            [](platform::Node& n) { return dynamic_cast<platform::ListView*>(&n) != nullptr; }));
+    }
     if (list == nullptr) return withScreen(d, "no list view shows");
     const auto rows = selectableRows(*list);
     if (static_cast<std::size_t>(index) >= rows.size()) {
@@ -139,6 +146,40 @@ std::string tapCell(Driver& d, const Args& a) {
     if (board == nullptr) return withScreen(d, "the scene shows no board");
     d.tapAt(board->cellCenterInWorld(col, row));
     return "";
+}
+
+// The C-th file from the left and the R-th rank from the top as the board is drawn, whichever
+// grid cell that is (on a turned board the lower left is the grid's top right).
+std::string tapScreenCell(Driver& d, const Args& a) {
+    int col = 0, row = 0;
+    if (!readInt(a[0], col)) return notANumber(a[0]);
+    if (!readInt(a[1], row)) return notANumber(a[1]);
+    if (col < 0 || col > 8 || row < 0 || row > 9) return "no place " + a[0] + " " + a[1];
+    const BoardProbe* board = d.scene()->boardProbe();
+    if (board == nullptr) return withScreen(d, "the scene shows no board");
+    // Count the files left of and the ranks above each cell's centre as drawn.
+    std::vector<platform::Vec2> centres;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 9; ++c) centres.push_back(board->cellCenterInWorld(c, r));
+    for (const platform::Vec2& p : centres) {
+        int left = 0, above = 0;
+        for (int c = 0; c < 9; ++c) left += centres[c].x < p.x - 0.5f ? 1 : 0;
+        for (int r = 0; r < 10; ++r) above += centres[r * 9].y > p.y + 0.5f ? 1 : 0;
+        if (left == col && above == row) {
+            d.tapAt(p);
+            return "";
+        }
+    }
+    return withScreen(d, "no cell is drawn there");
+}
+
+std::string open(Driver& d, const Args& a) {
+    double seconds = 0;
+    if (!waitSeconds(a, 1, seconds)) return notANumber(a[1]);
+    d.ctx().go(a[0]);
+    const bool there = d.waitUntil(
+        [&] { return d.scene() != nullptr && d.scene()->className() == a[0]; }, seconds);
+    return there ? "" : withScreen(d, "no " + a[0] + " after " + secondsText(seconds) + " s");
 }
 
 std::string tapAt(Driver& d, const Args& a) {
@@ -258,6 +299,24 @@ std::string boardField(const BoardProbe& board) {
     return fen.substr(0, fen.find(' '));
 }
 
+std::string repeat(Driver& d, const Args& a) {
+    int times = 0;
+    if (!readInt(a[0], times) || times < 0) return notANumber(a[0]);
+    const std::vector<std::string> words(a.begin() + 1, a.end());
+    std::size_t nameWords = 0;
+    const Command* command = findCommand(words, &nameWords);
+    const int count = static_cast<int>(words.size() - nameWords);
+    if (command == nullptr || command->run == repeat) return "repeat needs a command to repeat";
+    if (count < command->minArgs || count > command->maxArgs)
+        return "usage: " + std::string(command->name) + " " + std::string(command->usage);
+    const Args args(words.begin() + static_cast<long>(nameWords), words.end());
+    for (int i = 1; i <= times; ++i) {
+        if (std::string why = command->run(d, args); !why.empty())
+            return "time " + std::to_string(i) + ": " + why;
+    }
+    return "";
+}
+
 std::string expectBoard(Driver& d, const Args& a) {
     const BoardProbe* board = d.scene()->boardProbe();
     if (board == nullptr) return withScreen(d, "the scene shows no board");
@@ -269,7 +328,14 @@ std::string expectBoard(Driver& d, const Args& a) {
     std::string want = expected ? board::formatFen(expected.value()) : fen;
     want = want.substr(0, want.find(' '));
     const std::string shown = boardField(*board);
-    return shown == want ? "" : "the board shows " + shown;
+    if (shown != want) return "the board shows " + shown;
+    // A FEN that names the side to move is checked for it too.
+    if (expected && fen.find(' ') != std::string::npos &&
+        expected.value().turn != board->sideOnShow()) {
+        return std::string("the board shows ") + (board->sideOnShow() == 0 ? "red" : "black") +
+               " to move";
+    }
+    return "";
 }
 
 std::string printBoard(Driver& d, const Args&) {
@@ -306,11 +372,21 @@ const std::vector<Command>& commands() {
          "tap the visible touchable control whose label or own text shows TEXT", tapText},
         {"tap name", "PATH", 1, 1, "tap the node at a name path (\"notice/accept\", \"list/3\")",
          tapName},
-        {"tap row", "N", 1, 1,
-         "tap row N (0-based, counting selectable rows) of the visible list view", tapRow},
+        {"tap row", "N [PATH]", 1, 2,
+         "tap row N (0-based, counting selectable rows) of the visible list view, or of the "
+         "list view at a name path",
+         tapRow},
         {"tap cell", "C R", 2, 2, "tap the board cell of grid column C, row R, where it is drawn",
          tapCell},
+        {"tap screen-cell", "C R", 2, 2,
+         "tap the board where the C-th file from the left and the R-th rank from the top are "
+         "drawn (0-based), whichever grid cell that is",
+         tapScreenCell},
         {"tap at", "X Y", 2, 2, "tap design coordinates", tapAt},
+        {"open", "NAME [S]", 1, 2,
+         "replace the running scene by a new one of class NAME, as the scene before it would, "
+         "and wait for it (for scenes whose way in is not built)",
+         open},
         {"key back", "", 0, 0, "press and release the back key", keyBack},
         {"play-move", "LEVEL", 1, 1,
          "tap the engine's choice at LEVEL (1-8) for the side to move on the board", playMove},
@@ -328,7 +404,10 @@ const std::vector<Command>& commands() {
         {"expect-no-node", "PATH", 1, 1, "no node at that name path shows on screen", expectNoNode},
         {"expect-setting", "KEY VALUE", 2, 2,
          "the settings store holds VALUE at KEY (\"\" for empty)", expectSetting},
-        {"expect-board", "FEN", 1, 6, "the board on show holds this FEN's board field",
+        {"repeat", "N COMMAND...", 2, 16,
+         "run a command N times, stopping at the first time it fails", repeat},
+        {"expect-board", "FEN", 1, 6,
+         "the board on show holds this FEN's board field (and its side to move, when given)",
          expectBoard},
         {"print-board", "", 0, 0, "print \"board <FEN board field> <w|b>\" for the board on show",
          printBoard},

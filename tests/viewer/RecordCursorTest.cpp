@@ -7,6 +7,7 @@
 #include "board/PositionText.h"
 #include "records/RecordBuilder.h"
 #include "records/RecordWriter.h"
+#include "tests/viewer/StudyRecords.h"
 #include "viewer/RecordCursor.h"
 #include "viewer/RecordLoad.h"
 
@@ -16,9 +17,9 @@ namespace {
 using records::ChessModel;
 using records::RecordBuilder;
 
-board::Move mv(const char* iccs) {
-    return board::parseMove(iccs).value();
-}
+using viewer_test::kStudyLine;
+using viewer_test::mv;
+using viewer_test::studyRecord;
 
 void play(RecordBuilder& b, std::initializer_list<const char*> moves) {
     for (const char* m : moves) ASSERT_TRUE(b.play(mv(m))) << m;
@@ -35,29 +36,6 @@ board::BoardGrid after(std::initializer_list<const char*> moves) {
     return grid;
 }
 
-const std::initializer_list<const char*> kLine = {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7"};
-
-// The main line kLine; the first move has the alternatives b2e2 (with its own reply) and
-// c3c4; the fourth move (i9h9) has the alternative c6c5; comments on moves 1 and 4.
-std::unique_ptr<ChessModel> studyRecord() {
-    RecordBuilder b;
-    b.play(mv("h2e2"));
-    b.addComment("中炮开局");
-    b.beginVariation();
-    play(b, {"b2e2", "b9c7"});
-    b.endVariation();
-    b.beginVariation();
-    play(b, {"c3c4"});
-    b.endVariation();
-    play(b, {"h9g7", "h0g2", "i9h9"});
-    b.addComment("出车");
-    b.beginVariation();
-    play(b, {"c6c5"});
-    b.endVariation();
-    play(b, {"i0h0", "b9c7"});
-    return b.finish();
-}
-
 struct Opened {
     std::unique_ptr<ChessModel> doc;
     std::unique_ptr<RecordCursor> cursor;
@@ -71,7 +49,7 @@ Opened open(std::unique_ptr<ChessModel> doc) {
 
 TEST(RecordCursor, ListsTheLineWithNumbersAlternativesAndCommentMarks) {
     auto [doc, c] = open(studyRecord());
-    ASSERT_EQ(c->rowCount(), kLine.size() + 1);
+    ASSERT_EQ(c->rowCount(), kStudyLine.size() + 1);
     EXPECT_EQ(c->rowText(0), "    开局");
     EXPECT_EQ(c->rowText(1), " 1 炮二平五 3A *");  // two later alternatives, a comment
     EXPECT_EQ(c->rowText(2), "    马８进７");
@@ -93,7 +71,7 @@ TEST(RecordCursor, StepsForwardAndBackOnTheBoardWithMarkers) {
 
     while (!c->atEnd()) ASSERT_NE(c->stepForward(), Input::Refused);
     EXPECT_EQ(c->position(), 6u);
-    EXPECT_EQ(doc->getMap(), after(kLine));
+    EXPECT_EQ(doc->getMap(), after(kStudyLine));
     EXPECT_EQ(c->stepForward(), Input::Refused) << "nothing after the last move";
 
     ASSERT_TRUE(c->stepBack());
@@ -170,14 +148,16 @@ TEST(RecordCursor, ChoosingAnAlternativeReplacesTheRestOfTheLine) {
     EXPECT_EQ(c->variationCount(), 3u) << "the list stays";
 
     // Coming back to B later finds it again as the second alternative.
-    c->jumpTo(2);
-    c->jumpTo(1);
+    c->stepForward();
+    c->refreshVariations();
+    EXPECT_EQ(c->variationCount(), 0u);
+    c->stepBack();
     c->refreshVariations();
     EXPECT_EQ(c->chosenVariation(), 1u);
     EXPECT_EQ(c->variationCount(), 3u);
 
     ASSERT_EQ(c->chooseVariation(0), 1u);
-    EXPECT_EQ(c->rowCount(), kLine.size() + 1) << "A brings the main line back";
+    EXPECT_EQ(c->rowCount(), kStudyLine.size() + 1) << "A brings the main line back";
     EXPECT_EQ(c->rowText(1), " 1 炮二平五 3A *");
     EXPECT_FALSE(c->chooseVariation(5)) << "not listed";
 }
@@ -230,7 +210,7 @@ TEST_P(RefusedMove, EndsTheLineAtTheLastGoodPly) {
     board::BoardGrid expected = board::startGrid();
     int turn = board::kRed;
     for (int i = 0; i + 1 < r.ply; ++i) {
-        const board::Move m = mv(kLine.begin()[i]);
+        const board::Move m = mv(kStudyLine.begin()[i]);
         board::Rules(expected, turn).move(m.fromCol, m.fromRow, m.toCol, m.toRow);
     }
     EXPECT_EQ(d->getMap(), expected);
@@ -262,7 +242,7 @@ TEST(RecordCursor, ARefusedAlternativeLeavesThePositionBeforeIt) {
     // The list still offers the alternatives to the first move, and A is playable.
     ASSERT_EQ(c->chooseVariation(0), 1u);
     EXPECT_EQ(c->position(), 1u);
-    EXPECT_EQ(c->rowCount(), kLine.size() + 1);
+    EXPECT_EQ(c->rowCount(), kStudyLine.size() + 1);
     EXPECT_FALSE(c->refusedRow());
 }
 
@@ -345,7 +325,7 @@ TEST(RecordLoad, RefusesWhatCannotBeShownAndOpensARecordWithoutMoves) {
 
     const auto study = openRecord(records::writeRecordJson(*studyRecord()));
     ASSERT_TRUE(study);
-    EXPECT_EQ(RecordCursor(*study.value()).rowCount(), kLine.size() + 1);
+    EXPECT_EQ(RecordCursor(*study.value()).rowCount(), kStudyLine.size() + 1);
 }
 
 }  // namespace
