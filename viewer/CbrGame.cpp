@@ -1,5 +1,7 @@
 #include "viewer/CbrGame.h"
 
+#include <algorithm>
+
 #include "app/board/BoardView.h"
 #include "app/core/NetFailDialog.h"
 #include "app/core/SceneNames.h"
@@ -45,6 +47,13 @@ std::string orBlank(std::string text) {
 
 std::string counter(long long a, long long b) {
     return std::to_string(a) + "/" + std::to_string(b);
+}
+
+// Shows a text no wider than `width` on screen: a long one is drawn smaller, never cut off.
+void setFitted(platform::Label& label, std::string_view text, float s, float width) {
+    label.setString(text);
+    const float shown = label.contentSize().width * s;
+    label.setScale(shown > width && shown > 0 ? s * width / shown : s);
 }
 
 std::optional<app::Cell> toCell(const std::optional<Cell>& cell) {
@@ -126,8 +135,7 @@ void CbrGame::buildScreen() {
     topBarHeight_ = topSize.height;
     platform::setFloat(store(), keys::kTopHeight, topSize.height * s);
     const float lineY = topY - 0.08f * topSize.height * s;
-    titleLine_ =
-        addLabel(*this, r, orBlank(mtitle_), {9, kTitleColour, kTitleFont}, {{c.x, lineY}, s, 2});
+    titleLine_ = addLabel(*this, r, " ", {9, kTitleColour, kTitleFont}, {{c.x, lineY}, s, 2});
 
     menu_ = addChild(platform::Menu::create(), kMenuZ);
     menu_->setName("menu");
@@ -138,6 +146,11 @@ void CbrGame::buildScreen() {
     more->setAnchorPoint({1, 0.5f});
     menu_->getChildByTag(kBackTag)->setName("back");
     more->setName("moreButton");
+    // The title line has the room between the two buttons; the strip lines the page's width.
+    const float backRight = menu_->getChildByTag(kBackTag)->boundingBox().maxX();
+    titleLineWidth_ = 2 * std::min(c.x - backRight, more->boundingBox().minX() - c.x) - 4 * s;
+    lineWidth_ = 0.94f * std::min(area.width(), page->contentSize().width * s);
+    setFitted(*titleLine_, orBlank(mtitle_), s, titleLineWidth_);
 
     const float boardTop = topY - topSize.height / 2 * s;
     const platform::Sprite* boardBg =
@@ -207,6 +220,8 @@ void CbrGame::buildBottomBar(float bgBottom) {
     resultLabel_ = addLabel(*this, r, "红胜", {6, kWhite},
                             {{cx + 0.35f * navSize.width * s, playersY}, s, 2, {0, 0.5f}});
     resultLabel_->setName("result");
+    redWidth_ = 0.34f * navSize.width * s;
+    blackWidth_ = 0.43f * navSize.width * s;
 
     const auto play = platform::Sprite::createWithSpriteFrameName(r, "gameNavPlay.png");
     navSlotWidth_ = (play ? play->contentSize().width : navSize.width / 5.6f) * s;
@@ -337,12 +352,13 @@ void CbrGame::showRecord(std::unique_ptr<records::ChessModel> doc, const net::An
 
     gamePosition_ = answer["cbrIndex"].asInt();
     platform::setInt(store(), keys::kCbrIndex, gamePosition_);
-    eventLine_->setString(orBlank(answer["event"].asString()));
-    titleText_->setString(orBlank(answer["title"].asString()));
+    const float s = scale();
+    setFitted(*eventLine_, orBlank(answer["event"].asString()), s, lineWidth_);
+    setFitted(*titleText_, orBlank(answer["title"].asString()), s, lineWidth_);
     answeredSize_ = answer["cbrsize"].asInt();
     gameCounter_->setString(counter(gamePosition_ + 1, answeredSize_));
-    redPlayer_->setString(orBlank(doc_->getRed()));
-    blackPlayer_->setString(orBlank(doc_->getBlack()));
+    setFitted(*redPlayer_, orBlank(doc_->getRed()), s, redWidth_);
+    setFitted(*blackPlayer_, orBlank(doc_->getBlack()), s, blackWidth_);
     resultLabel_->setString(texts::result(doc_->getResult()));
 
     lists_->setCursor(cursor_.get());
@@ -560,7 +576,7 @@ void CbrGame::enterResearch() {
         showButton(tag, false);
     }
     for (int tag : {kUndoAllTag, kUndoOneTag, kLeaveResearchTag}) showButton(tag, true);
-    titleLine_->setString(texts::kResearchTitle);
+    setFitted(*titleLine_, texts::kResearchTitle, scale(), titleLineWidth_);
     setListsOpen(false);
     listsState_->setVisible(false);
     reDrawCurrentPos();
@@ -589,7 +605,7 @@ void CbrGame::leaveResearch() {
     showBrowsingButtons();
     ReDrawChesses();
     reDrawCurrentPos();
-    titleLine_->setString(orBlank(mtitle_));
+    setFitted(*titleLine_, orBlank(mtitle_), scale(), titleLineWidth_);
 }
 
 // --- more panel and final dialog -----------------------------------------------------------

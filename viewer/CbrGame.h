@@ -172,6 +172,11 @@ class CbrGame : public app::SceneBase {
     FinalDialog* final_ = nullptr;
     std::size_t soundRow_ = 0;
     std::size_t markRow_ = 0;
+    // The widths texts may take on screen.
+    float titleLineWidth_ = 0;
+    float lineWidth_ = 0;
+    float redWidth_ = 0;
+    float blackWidth_ = 0;
     float topBarY_ = 0;
     float topBarHeight_ = 0;
     float navY_ = 0;

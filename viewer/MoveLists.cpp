@@ -3,6 +3,7 @@
 #include "app/core/Layout.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ListView.h"
+#include "platform/core/Label.h"
 #include "platform/core/Resources.h"
 #include "viewer/RecordCursor.h"
 
@@ -12,7 +13,10 @@ namespace {
 constexpr const char* kPanelFrame = "itemPanelBg.png";
 constexpr const char* kRowFrame = "itmSelected.png";
 constexpr platform::Color3B kListColour{186, 210, 186};
-constexpr platform::Color4B kRowText{255, 255, 255, 255};
+// Dark ink on the light list, white on the dark highlight; a refused move in red.
+constexpr platform::Color4B kRowText{52, 40, 28, 255};
+constexpr platform::Color4B kHighlightText{255, 255, 255, 255};
+constexpr platform::Color4B kRefusedText{190, 20, 20, 255};
 constexpr float kRowFontSize = 7;
 
 platform::Size frameSize(platform::Resources& res, const char* frame) {
@@ -59,6 +63,9 @@ void MoveLists::build(platform::Vec2 rightCentre) {
     variations->setName("variations");
     variations_ = addChild(std::move(variations), 1);
 
+    trunk_->addEventListener([this](platform::ScrollView&, platform::ScrollEvent e) {
+        if (e == platform::ScrollEvent::Scrolling) labelTrunkNearView();
+    });
     trunk_->addSelectionListener([this](platform::ListView& list, platform::ListViewEvent e) {
         const long row = list.getCurSelectedIndex();
         if (e == platform::ListViewEvent::SelectionEnd && row >= 0 && onTrunkRow_)
@@ -90,7 +97,8 @@ void MoveLists::setCursor(const RecordCursor* cursor) {
     }
 }
 
-std::unique_ptr<platform::Node> MoveLists::makeRow(std::string_view text, bool highlighted) const {
+std::unique_ptr<platform::Node> MoveLists::makeRow(std::string_view text, bool highlighted,
+                                                   bool refused) const {
     const platform::Size frame = frameSize(res_, kRowFrame);
     const platform::Size size{frame.width * s_, frame.height * s_};
     auto row = platform::Layout::create(size);
@@ -98,10 +106,7 @@ std::unique_ptr<platform::Node> MoveLists::makeRow(std::string_view text, bool h
         app::addFrame(*row, res_, kRowFrame, {{size.width / 2, size.height / 2}, s_});
     bg->setName("itemBg");
     bg->setVisible(highlighted);
-    platform::Label* label =
-        app::addLabel(*row, res_, text, {kRowFontSize, kRowText},
-                      {{0.1f * size.width, size.height / 2}, s_, 1, {0, 0.5f}});
-    label->setName("text");
+    if (!text.empty()) addText(*row, text, highlighted, refused);
     auto button = platform::Button::create();
     button->setScale9Enabled(true);
     button->setContentSize(size);
@@ -110,9 +115,40 @@ std::unique_ptr<platform::Node> MoveLists::makeRow(std::string_view text, bool h
     return row;
 }
 
-void MoveLists::highlight(platform::ListView& list, std::size_t row, bool on) {
-    if (platform::Node* item = list.getItem(row)) {
-        if (platform::Node* bg = item->getChildByName("itemBg")) bg->setVisible(on);
+void MoveLists::addText(platform::Node& row, std::string_view text, bool highlighted,
+                        bool refused) const {
+    const platform::Size size = row.contentSize();
+    platform::Label* label =
+        app::addLabel(row, res_, text, {kRowFontSize, refused ? kRefusedText : kRowText},
+                      {{0.1f * size.width, size.height / 2}, s_, 1, {0, 0.5f}});
+    label->setName("text");
+    if (highlighted) label->setTextColor(kHighlightText);
+}
+
+void MoveLists::labelTrunkNearView() {
+    if (cursor_ == nullptr || !isOpen()) return;
+    trunk_->refreshView();
+    // Rows within a view's height of what shows get their text; drawing a text is what costs.
+    const float viewH = trunk_->contentSize().height;
+    const float bottom = trunk_->convertToWorldSpace({0, 0}).y - viewH;
+    const float top = trunk_->convertToWorldSpace({0, viewH}).y + viewH;
+    for (std::size_t i = 0; i < trunk_->itemCount(); ++i) {
+        platform::Node* row = trunk_->getItem(i);
+        if (row->getChildByName("text") != nullptr) continue;
+        const float rowBottom = row->convertToWorldSpace({0, 0}).y;
+        const float rowTop = row->convertToWorldSpace({0, row->contentSize().height}).y;
+        if (rowTop < bottom || rowBottom > top) continue;
+        addText(*row, cursor_->rowText(i), i == trunkHighlight_, cursor_->refusedRow() == i);
+    }
+}
+
+void MoveLists::highlight(platform::ListView& list, std::size_t row, bool on) const {
+    platform::Node* item = list.getItem(row);
+    if (item == nullptr) return;
+    if (platform::Node* bg = item->getChildByName("itemBg")) bg->setVisible(on);
+    if (auto* text = dynamic_cast<platform::Label*>(item->getChildByName("text"))) {
+        const bool refused = &list == trunk_ && cursor_ && cursor_->refusedRow() == row;
+        text->setTextColor(on ? kHighlightText : refused ? kRefusedText : kRowText);
     }
 }
 
@@ -121,18 +157,20 @@ void MoveLists::syncTrunk() {
     const std::size_t rows = cursor_->rowCount();
     while (trunk_->itemCount() > trunkMade_) trunk_->removeLastItem();
     for (std::size_t i = trunkMade_; i < rows; ++i) {
-        trunk_->pushBackCustomItem(makeRow(cursor_->rowText(i), i == trunkHighlight_));
+        trunk_->pushBackCustomItem(makeRow({}, i == trunkHighlight_, false));
     }
     trunkMade_ = rows;
     highlight(*trunk_, trunkHighlight_, true);
     trunk_->jumpToItem(trunkHighlight_, {0.5f, 0.5f}, {0.5f, 0.5f});
+    labelTrunkNearView();
 }
 
 void MoveLists::syncVariations() {
     if (cursor_ == nullptr || variationsMade_) return;
     variations_->removeAllItems();
     for (std::size_t i = 0; i < cursor_->variationCount(); ++i) {
-        variations_->pushBackCustomItem(makeRow(cursor_->variationText(i), i == chosenHighlight_));
+        variations_->pushBackCustomItem(
+            makeRow(cursor_->variationText(i), i == chosenHighlight_, false));
     }
     variationsMade_ = true;
 }
@@ -158,6 +196,7 @@ void MoveLists::showPosition(std::size_t row) {
     if (isOpen()) {
         highlight(*trunk_, row, true);
         trunk_->jumpToItem(row, {0.5f, 0.5f}, {0.5f, 0.5f});
+        labelTrunkNearView();
     }
 }
 

@@ -19,8 +19,9 @@ class RecordCursor;
 // move on show (the variation list). A row is a highlight, its text and a clear button.
 //
 // Rows are made only while the panel shows: a change of the line while it is closed costs
-// nothing, and opening it makes the rows in one pass. So a record of any length opens without
-// building one list per move, and stepping changes two highlights.
+// nothing, and opening it makes the rows in one pass, each row's text only once it scrolls near
+// the view. So a record of any length opens without building one list per move, and stepping
+// changes two highlights.
 class MoveLists : public platform::Node {
   public:
     using RowHandler = std::function<void(std::size_t row)>;
@@ -50,8 +51,12 @@ class MoveLists : public platform::Node {
   private:
     MoveLists(platform::Resources& res, float s) : res_(res), s_(s) {}
     void build(platform::Vec2 rightCentre);
-    std::unique_ptr<platform::Node> makeRow(std::string_view text, bool highlighted) const;
-    static void highlight(platform::ListView& list, std::size_t row, bool on);
+    std::unique_ptr<platform::Node> makeRow(std::string_view text, bool highlighted,
+                                            bool refused) const;
+    void addText(platform::Node& row, std::string_view text, bool highlighted, bool refused) const;
+    // Gives the trunk rows near what shows their text (rows are made without it).
+    void labelTrunkNearView();
+    void highlight(platform::ListView& list, std::size_t row, bool on) const;
     void syncTrunk();
     void syncVariations();
 

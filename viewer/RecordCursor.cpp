@@ -10,7 +10,7 @@ namespace {
 using records::MoveNode;
 
 // What a refused row says after its move.
-constexpr const char* kRefusedMark = " ✗";
+constexpr const char* kRefusedMark = " ×";
 
 constexpr Cell fromOf(const board::Move& m) {
     return {m.fromCol, m.fromRow};

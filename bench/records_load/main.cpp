@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
 
-#include "board/Rules.h"
+#include "bench/support/AnnotatedRecord.h"
 #include "records/ChessModel.h"
 #include "records/IccsImport.h"
 #include "records/LineWalk.h"
@@ -35,36 +34,6 @@ double bestOf(int runs, const std::function<void()>& work) {
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
-}
-
-board::Move randomMove(const board::BoardGrid& grid, int turn, std::mt19937& random) {
-    const std::vector<board::Move> legal = board::legalMoves(grid, turn);
-    return legal.empty() ? board::Move{} : legal[random() % legal.size()];
-}
-
-// A 300-ply game of random legal moves with 50 variations of 5 plies and a comment on every
-// fourth move, like a heavily annotated master game.
-std::string annotatedRecord() {
-    for (unsigned seed = 1;; ++seed) {
-        std::mt19937 random(seed);
-        records::RecordBuilder builder;
-        builder.model().setTitle("长对局 300 回合");
-        bool ok = true;
-        for (int ply = 1; ply <= 300 && ok; ++ply) {
-            const board::Move m = randomMove(builder.grid(), builder.turn(), random);
-            ok = static_cast<bool>(builder.play(m));
-            if (!ok) break;
-            if (ply % 4 == 0)
-                builder.addComment("红方先手，双方均衡，此处可考虑另一种走法以求变化。");
-            if (ply % 6 == 0 && ply / 6 <= 50 && builder.beginVariation()) {
-                for (int v = 0; v < 5; ++v)
-                    if (!builder.play(randomMove(builder.grid(), builder.turn(), random))) break;
-                builder.endVariation();
-            }
-        }
-        auto model = builder.finish();
-        if (ok && model->getMove_num() == 300) return records::writeRecordJson(*model);
-    }
 }
 
 void compare(const char* what, const std::vector<std::string>& texts, int runs) {
@@ -100,7 +69,7 @@ std::vector<std::string> readLines(const std::string& path) {
 int main(int argc, char** argv) {
     const std::string dataDir = argc > 1 ? argv[1] : TAVLON_DATA_DIR;
 
-    const std::string record = annotatedRecord();
+    const std::string record = records::writeRecordJson(*tavlon_bench::annotatedRecord());
     compare("300-ply record, 50 variations, comments", {record}, 200);
 
     const std::vector<std::string> games = readLines(dataDir + "/games/ccpd_master_iccs.txt");

@@ -201,7 +201,7 @@ TEST_P(RefusedMove, EndsTheLineAtTheLastGoodPly) {
 
     ASSERT_EQ(c->refusedRow(), static_cast<std::size_t>(r.ply));
     EXPECT_EQ(c->rowCount(), static_cast<std::size_t>(r.ply) + 1) << "nothing listed after it";
-    EXPECT_NE(c->rowText(r.ply).find("✗"), std::string::npos);
+    EXPECT_NE(c->rowText(r.ply).find("×"), std::string::npos);
     while (c->stepForward() != Input::Refused) {
     }
     EXPECT_EQ(c->position(), static_cast<std::size_t>(r.ply - 1));
