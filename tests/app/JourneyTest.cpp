@@ -10,18 +10,8 @@ namespace {
 
 using tavlon_test::AppJourney;
 
-class ShellJourney : public AppJourney {
-  protected:
-    // How many requests for `path` the server has logged so far.
-    int requests(const std::string& path) {
-        const std::string log = serverLog();
-        int count = 0;
-        for (auto at = log.find("POST " + path + " "); at != std::string::npos;
-             at = log.find("POST " + path + " ", at + 1))
-            ++count;
-        return count;
-    }
-};
+// The journeys of the shell's own scenes.
+using ShellJourney = AppJourney;
 
 TEST_F(ShellJourney, FirstRunGoesFromTheNoticeToTheMainMenu) {
     const auto run = launch("first_run.script");

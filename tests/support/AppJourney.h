@@ -99,6 +99,16 @@ class AppJourney : public ::testing::Test {
         return server_->readUntilQuiet(std::chrono::milliseconds(50));
     }
 
+    // How many requests for `path` ("/api/getCbrInfo") the server has logged so far.
+    int requests(const std::string& path) {
+        const std::string log = serverLog();
+        const std::string line = "POST " + path + " ";
+        int count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    }
+
     const std::filesystem::path& dir() const { return dir_; }
 
   private:

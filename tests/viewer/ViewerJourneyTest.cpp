@@ -78,15 +78,6 @@ class ViewerJourney : public AppJourney {
         return launch(file);
     }
 
-    int requests(const std::string& path) {
-        const std::string log = serverLog();
-        int count = 0;
-        for (auto at = log.find("POST " + path + " "); at != std::string::npos;
-             at = log.find("POST " + path + " ", at + 1))
-            ++count;
-        return count;
-    }
-
     // A game of the seed library: of the first collection by id with at least `minSize`
     // games, the one at `position` (negative: from the end), or none without the library.
     std::optional<Game> seedGame(int minSize, int position) {
@@ -274,18 +265,6 @@ TEST_F(ViewerJourney, PreviousAndNextGameStopAtTheCollectionsEnds) {
     EXPECT_EQ(requests("/api/getCbrInfo"), 5) << "none for a game after the last";
 }
 
-TEST_F(ViewerJourney, ChoosesAnAlternativeAndReadsComments) {
-    listOpens(fixtureGame(0));
-    const Launch r = run("study.script");
-    ASSERT_TRUE(r) << r;
-}
-
-TEST_F(ViewerJourney, ARefusedMoveEndsTheRecordThere) {
-    listOpens(fixtureGame(1));
-    const Launch r = run("refused_move.script");
-    ASSERT_TRUE(r) << r;
-}
-
 TEST_F(ViewerJourney, ARecordThatCannotBeShownSaysSoAndBackLeaves) {
     listOpens(fixtureGame(2));
     const Launch broken = run("cannot_show.script", {{"MESSAGE", "棋谱缺少完整的棋盘"}});
@@ -296,16 +275,27 @@ TEST_F(ViewerJourney, ARecordThatCannotBeShownSaysSoAndBackLeaves) {
     ASSERT_TRUE(missing) << missing;
 }
 
-TEST_F(ViewerJourney, BackLeavesEachModeBeforeTheScene) {
-    listOpens(fixtureGame(0));
-    const Launch r = run("back_by_mode.script");
+// Journeys on our own collection: which game the list opens, and the script.
+struct OwnRecord {
+    const char* name;
+    int game;
+    const char* script;
+};
+
+class OwnRecordJourney : public ViewerJourney, public ::testing::WithParamInterface<OwnRecord> {};
+
+TEST_P(OwnRecordJourney, Runs) {
+    listOpens(fixtureGame(GetParam().game));
+    const Launch r = run(GetParam().script);
     ASSERT_TRUE(r) << r;
 }
 
-TEST_F(ViewerJourney, ADrawEndsWithADialogThatSaysSo) {
-    listOpens(fixtureGame(3));
-    const Launch r = run("draw.script");
-    ASSERT_TRUE(r) << r;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, OwnRecordJourney,
+    ::testing::Values(OwnRecord{"ChoosesAnAlternativeAndReadsComments", 0, "study.script"},
+                      OwnRecord{"ARefusedMoveEndsTheRecordThere", 1, "refused_move.script"},
+                      OwnRecord{"BackLeavesEachModeBeforeTheScene", 0, "back_by_mode.script"},
+                      OwnRecord{"ADrawEndsWithADialogThatSaysSo", 3, "draw.script"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
