@@ -64,9 +64,7 @@ std::optional<app::Cell> toCell(const std::optional<Cell>& cell) {
 }  // namespace
 
 std::unique_ptr<app::SceneBase> CbrGame::createScene(app::AppContext& ctx) {
-    std::unique_ptr<CbrGame> scene(new CbrGame(ctx));
-    scene->init();
-    return scene;
+    return build<CbrGame>(ctx);
 }
 
 std::string_view CbrGame::className() const {
@@ -119,9 +117,9 @@ void CbrGame::buildScreen() {
     const app::VisibleArea area = visible();
     const Vec2 c = area.centre();
     const float s = scale();
-    addFile(*this, r, "background/bigBgB.png", {c, s, -1});
-    const platform::Sprite* page = addFile(*this, r, "background/bgBlack.png", {c, s, 0});
-    const float pageH = page->contentSize().height * s;
+    const app::Backdrop page =
+        app::addBackdrop(*this, r, area, "background/bgBlack.png", "background/bigBgB.png");
+    const float pageH = page.size.height * page.scale;
 
     // The top bar hangs from the top of the screen area the tab container left, or from the
     // top of this page when none did.
@@ -149,7 +147,7 @@ void CbrGame::buildScreen() {
     // The title line has the room between the two buttons; the strip lines the page's width.
     const float backRight = menu_->getChildByTag(kBackTag)->boundingBox().maxX();
     titleLineWidth_ = 2 * std::min(c.x - backRight, more->boundingBox().minX() - c.x) - 4 * s;
-    lineWidth_ = 0.94f * std::min(area.width(), page->contentSize().width * s);
+    lineWidth_ = 0.94f * std::min(area.width(), page.size.width * page.scale);
     setFitted(*titleLine_, orBlank(mtitle_), s, titleLineWidth_);
 
     const float boardTop = topY - topSize.height / 2 * s;

@@ -55,6 +55,7 @@ class CbrGame : public app::SceneBase {
     // What the scene is doing; a button acts only in the modes its table names.
     enum class Mode { Browsing, Research, AutoPlay, Loading, FinalDialog, MorePanel };
 
+    using SceneBase::SceneBase;
     static std::unique_ptr<app::SceneBase> createScene(app::AppContext& ctx);
     std::string_view className() const override;
     const app::BoardProbe* boardProbe() const override;
@@ -63,12 +64,11 @@ class CbrGame : public app::SceneBase {
     Mode mode() const { return mode_; }
 
   protected:
+    void init() override;
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
 
   private:
-    using SceneBase::SceneBase;
-    void init();
     void buildScreen();
     void buildBottomBar(float bgBottom);
     void buildPanels();

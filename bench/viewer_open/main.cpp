@@ -135,7 +135,7 @@ class Bench {
         net::NetConfig config;
         config.serverBaseUrl = server_.base();
         shell_ = std::make_unique<app::AppShell>(
-            app::AppShell::Parts{*director_, store_, config, sound_, host_, TAVLON_ASSET_DIR},
+            app::AppContext::Parts{*director_, store_, config, sound_, host_}, TAVLON_ASSET_DIR,
             [](app::Navigator& n) {
                 app::registerScenes(n);
                 viewer::registerScenes(n);

@@ -43,8 +43,7 @@ class ViewerJourney : public AppJourney {
     void SetUp() override {
         AppJourney::SetUp();
         if (HasFatalFailure()) return;
-        const Launch signIn = launch("first_run.script");
-        ASSERT_TRUE(signIn) << signIn;
+        signIn();
     }
 
     std::string dbPath() const { return (dir() / "server" / "tavlon.db").string(); }
