@@ -328,14 +328,15 @@ std::string expectBoard(Driver& d, const Args& a) {
     std::string want = expected ? board::formatFen(expected.value()) : fen;
     want = want.substr(0, want.find(' '));
     const std::string shown = boardField(*board);
-    if (shown != want) return "the board shows " + shown;
-    // A FEN that names the side to move is checked for it too.
-    if (expected && fen.find(' ') != std::string::npos &&
-        expected.value().turn != board->sideOnShow()) {
-        return std::string("the board shows ") + (board->sideOnShow() == 0 ? "red" : "black") +
-               " to move";
-    }
-    return "";
+    return shown == want ? "" : "the board shows " + shown;
+}
+
+std::string expectTurn(Driver& d, const Args& a) {
+    const BoardProbe* board = d.scene()->boardProbe();
+    if (board == nullptr) return withScreen(d, "the scene shows no board");
+    if (a[0] != "w" && a[0] != "b") return "the side to move is w or b";
+    const char shown = board->sideOnShow() == 0 ? 'w' : 'b';
+    return shown == a[0][0] ? "" : std::string("the board shows ") + shown + " to move";
 }
 
 std::string printBoard(Driver& d, const Args&) {
@@ -406,9 +407,10 @@ const std::vector<Command>& commands() {
          "the settings store holds VALUE at KEY (\"\" for empty)", expectSetting},
         {"repeat", "N COMMAND...", 2, 16,
          "run a command N times, stopping at the first time it fails", repeat},
-        {"expect-board", "FEN", 1, 6,
-         "the board on show holds this FEN's board field (and its side to move, when given)",
+        {"expect-board", "FEN", 1, 6, "the board on show holds this FEN's board field",
          expectBoard},
+        {"expect-turn", "w|b", 1, 1, "the board on show has red (w) or black (b) to move",
+         expectTurn},
         {"print-board", "", 0, 0, "print \"board <FEN board field> <w|b>\" for the board on show",
          printBoard},
         {"shot", "NAME.png", 1, 1, "screenshot into the shots folder", shot},

@@ -212,6 +212,9 @@ TEST_F(ViewerJourney, ResearchMovesUndoOneUndoAllAndLeave) {
     const auto fens = mainLineFens(game->record);
     Values values{{"FEN2", fens.at(2)}, {"ROWS", std::to_string(fens.size())}};
     board::Position p = board::parseFen(fens.at(2)).value();
+    // After two plies and after two research moves the same side moves; after three the other.
+    values["TURN2"] = p.turn == board::kRed ? "w" : "b";
+    values["TURN3"] = p.turn == board::kRed ? "b" : "w";
     for (int i = 1; i <= 3; ++i) {
         const board::Move m = board::legalMoves(p.grid, p.turn).front();
         const std::string n = std::to_string(i);
