@@ -177,6 +177,7 @@ std::string open(Driver& d, const Args& a) {
     double seconds = 0;
     if (!waitSeconds(a, 1, seconds)) return notANumber(a[1]);
     d.ctx().go(a[0]);
+    d.frame();  // the scene it replaces may be of the same class
     const bool there = d.waitUntil(
         [&] { return d.scene() != nullptr && d.scene()->className() == a[0]; }, seconds);
     return there ? "" : withScreen(d, "no " + a[0] + " after " + secondsText(seconds) + " s");

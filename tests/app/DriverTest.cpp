@@ -134,6 +134,26 @@ TEST_F(DriverTest, TapsLandOnWhatAPersonWouldPress) {
     EXPECT_NEAR(shown().touches[last].y, 200, 0.5);
 }
 
+TEST_F(DriverTest, RepeatsTapsAndTapsTheBoardWhereAPlaceIsDrawn) {
+    int status = -1;
+    const std::string report =
+        run("repeat 3 tap row 4\n"
+            "tap screen-cell 0 9\n"   // the lower left of the turned board: grid cell (8, 0)
+            "tap screen-cell 8 0\n",  // the upper right: grid cell (0, 9)
+            &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(shown().pressed, (std::vector<std::string>{"row 4", "row 4", "row 4"}));
+    ASSERT_GE(shown().touches.size(), 2u);
+    const auto last = shown().touches.size() - 1;
+    EXPECT_NEAR(shown().touches[last - 1].x, 40, 0.5);
+    EXPECT_NEAR(shown().touches[last - 1].y, 160, 0.5);
+    EXPECT_NEAR(shown().touches[last].x, 200, 0.5);
+    EXPECT_NEAR(shown().touches[last].y, 250, 0.5);
+
+    EXPECT_EQ(run("open DriverScene\n", &status).find("FAIL"), std::string::npos);
+    EXPECT_TRUE(shown().pressed.empty()) << "a new scene of the class";
+}
+
 TEST_F(DriverTest, ChecksSayWhatTheyFound) {
     struct Case {
         const char* line;
@@ -149,6 +169,12 @@ TEST_F(DriverTest, ChecksSayWhatTheyFound) {
          ""},
         {"expect-board rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR", false,
          "the board shows rnbakabnr/"},
+        {"expect-turn b", true, ""},
+        {"expect-turn w", false, "the board shows b to move"},
+        {"repeat 2 expect-turn b", true, ""},
+        {"repeat 2 repeat 1 expect-turn b", false, "repeat needs a command to repeat"},
+        {"repeat 3 expect-turn w", false, "time 1: the board shows b"},
+        {"tap row 1 nothing/here", false, "no list view at \"nothing/here\""},
         {"print-board", true,
          "board rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b"},
         {"expect-setting ismain 0", true, ""},
