@@ -10,7 +10,7 @@
 namespace viewer {
 namespace {
 
-constexpr const char* kPanelFrame = "notesPanel.png";
+constexpr const char* kNotesFrame = "notesPanel.png";
 constexpr float kFontSize = 7;
 constexpr float kLineHeight = 9;
 
@@ -33,7 +33,7 @@ std::unique_ptr<CommentPanel> CommentPanel::create(platform::Resources& res,
 void CommentPanel::build(platform::Vec2 leftCentre) {
     setPosition(leftCentre);
     const platform::Sprite* bg =
-        app::addFrame(*this, res_, kPanelFrame, {{0, 0}, s_, 0, {0, 0.5f}});
+        app::addFrame(*this, res_, kNotesFrame, {{0, 0}, s_, 0, {0, 0.5f}});
     panel_ = bg->contentSize();
     auto scroll = platform::ScrollView::create();
     scroll->setScrollBarEnabled(false);

@@ -4,12 +4,12 @@
 #include "platform/core/Label.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Sprite.h"
+#include "viewer/ViewerStyle.h"
 #include "viewer/ViewerTexts.h"
 
 namespace viewer {
 namespace {
 
-constexpr platform::Color4B kShade{166, 166, 166, 28};
 constexpr platform::Color4B kVerdictColour{120, 52, 20, 255};
 constexpr float kButtonScale = 0.9f;
 
@@ -50,7 +50,7 @@ void FinalDialog::build(const app::VisibleArea& area) {
     // As large as the screen it covers, so that it counts as shown where it shows.
     setAnchorPoint({0, 0});
     setContentSize({area.origin.x + area.width(), area.origin.y + area.height()});
-    platform::Node& layer = *addChild(app::modalLayer(area, kShade));
+    platform::Node& layer = *addChild(app::modalLayer(area, style::kShade));
     const platform::Vec2 c = area.centre();
     const platform::Sprite* bg = app::addFrame(layer, res_, "dlgBg.png", {c, s_});
     const float dw = bg->contentSize().width * s_, dh = bg->contentSize().height * s_;

@@ -4,13 +4,12 @@
 #include "platform/controls/ListView.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Sprite.h"
+#include "viewer/ViewerStyle.h"
 
 namespace viewer {
 namespace {
 
-constexpr const char* kPanelFrame = "morePanel.png";
-constexpr platform::Color4B kShade{166, 166, 166, 28};
-constexpr platform::Color3B kListColour{186, 210, 186};
+constexpr const char* kMoreFrame = "morePanel.png";
 
 }  // namespace
 
@@ -27,7 +26,7 @@ void MorePanel::build(const app::VisibleArea& area, platform::Vec2 topRight) {
     // As large as the screen it covers, so that it counts as shown where it shows.
     setAnchorPoint({0, 0});
     setContentSize({area.origin.x + area.width(), area.origin.y + area.height()});
-    platform::Node& shade = *addChild(app::modalLayer(area, kShade));
+    platform::Node& shade = *addChild(app::modalLayer(area, style::kShade));
     // The shade takes every touch that reaches it; one outside the list closes the panel.
     platform::TouchListener closer;
     closer.onBegan = [this](const platform::Touch&) {
@@ -39,7 +38,7 @@ void MorePanel::build(const app::VisibleArea& area, platform::Vec2 topRight) {
     closer.swallowTouches = true;
     shade.addTouchListener(std::move(closer));
 
-    const platform::Sprite* bg = app::addFrame(shade, res_, kPanelFrame, {topRight, s_, 1, {1, 1}});
+    const platform::Sprite* bg = app::addFrame(shade, res_, kMoreFrame, {topRight, s_, 1, {1, 1}});
     const platform::Size size{bg->contentSize().width * s_, bg->contentSize().height * s_};
     auto list = platform::ListView::create();
     list->setAnchorPoint({1, 1});
@@ -48,7 +47,7 @@ void MorePanel::build(const app::VisibleArea& area, platform::Vec2 topRight) {
     list->setBounceEnabled(false);
     list->setScrollBarEnabled(false);
     list->setBackGroundColorType(platform::BackgroundType::Solid);
-    list->setBackGroundColor(kListColour);
+    list->setBackGroundColor(style::kListColour);
     list->setName("rows");
     list->addSelectionListener([this](platform::ListView& l, platform::ListViewEvent e) {
         const long row = l.getCurSelectedIndex();

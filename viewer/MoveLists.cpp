@@ -6,13 +6,13 @@
 #include "platform/core/Label.h"
 #include "platform/core/Resources.h"
 #include "viewer/RecordCursor.h"
+#include "viewer/ViewerStyle.h"
 
 namespace viewer {
 namespace {
 
-constexpr const char* kPanelFrame = "itemPanelBg.png";
+constexpr const char* kListsFrame = "itemPanelBg.png";
 constexpr const char* kRowFrame = "itmSelected.png";
-constexpr platform::Color3B kListColour{186, 210, 186};
 // Dark ink on the light list, white on the dark highlight; a refused move in red.
 constexpr platform::Color4B kRowText{52, 40, 28, 255};
 constexpr platform::Color4B kHighlightText{255, 255, 255, 255};
@@ -33,7 +33,7 @@ std::unique_ptr<platform::ListView> makeList(platform::Size size, platform::Vec2
     list->setBounceEnabled(false);
     list->setScrollBarEnabled(false);
     list->setBackGroundColorType(platform::BackgroundType::Solid);
-    list->setBackGroundColor(kListColour);
+    list->setBackGroundColor(style::kListColour);
     list->setGravity(platform::ListGravity::Left);
     return list;
 }
@@ -50,10 +50,10 @@ std::unique_ptr<MoveLists> MoveLists::create(platform::Resources& res, platform:
 }
 
 void MoveLists::build(platform::Vec2 rightCentre) {
-    const platform::Size panel = frameSize(res_, kPanelFrame);
+    const platform::Size panel = frameSize(res_, kListsFrame);
     const float w = panel.width * s_, h = panel.height * s_;
     setPosition(rightCentre);
-    app::addFrame(*this, res_, kPanelFrame, {{0, 0}, s_, 0, {1, 0.5f}});
+    app::addFrame(*this, res_, kListsFrame, {{0, 0}, s_, 0, {1, 0.5f}});
     auto trunk = makeList({w, 0.58f * h}, {0, 1}, {-w, 0.44f * h});
     // Room below the last row, so the row on show can stand in the middle to the end.
     trunk->setBottomPadding(0.29f * h);
