@@ -10,6 +10,7 @@
 #include "platform/audio/SoundPlayer.h"
 #include "platform/controls/Menu.h"
 #include "platform/core/Label.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StoreValues.h"
 #include "viewer/CommentPanel.h"
@@ -35,6 +36,7 @@ constexpr Color4B kStripColour{255, 241, 0, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kRedPlayer{255, 0, 0, 255};
 constexpr Color4B kBlackPlayer{0, 0, 0, 255};
+constexpr Color4B kMessagePlate{20, 16, 12, 200};
 constexpr const char* kTitleFont = "fonts/fzc.ttf";
 constexpr const char* kAutoPlayKey = "autoplay";
 constexpr int kPanelZ = 100;
@@ -177,14 +179,18 @@ void CbrGame::buildScreen() {
     board->setPlacement({boardAt, s, false});
     board_ = addChild(std::move(board), 2);
     const float boardW = board_->geometry().pictureRect().size.width;
+    // Why no record shows, on a dark band across the board so that it reads over the river.
+    auto plate = platform::LayerColor::create(kMessagePlate, {boardW, 36 * s});
+    plate->setPosition(boardAt.x - boardW / 2, boardAt.y - 18 * s);
+    plate->setName("message");
+    plate->setVisible(false);
+    messagePlate_ = addChild(std::move(plate), 5);
     auto message = platform::Label::createWithSystemFont(r, " ", "", 8, 0.8f * boardW / s,
                                                          platform::TextAlignment::Center);
     message->setTextColor(kWhite);
     message->setScale(s);
-    message->setPosition(boardAt);
-    message->setName("message");
-    message->setVisible(false);
-    message_ = addChild(std::move(message), 6);
+    message->setPosition(boardW / 2, 18 * s);
+    message_ = messagePlate_->addChild(std::move(message), 1);
 
     buildBottomBar(c.y - pageH / 2);
 }
@@ -329,7 +335,8 @@ void CbrGame::cannotShow(std::string_view why) {
         return;
     }
     message_->setString(why);
-    message_->setVisible(true);
+    messagePlate_->setVisible(true);
+    resultLabel_->setString(" ");
     // Nothing to wait for: the back button and key leave.
     if (mode_ == Mode::Loading) mode_ = Mode::Browsing;
 }
@@ -341,7 +348,7 @@ void CbrGame::showRecord(std::unique_ptr<records::ChessModel> doc, const net::An
     if (final_->isShown()) final_->hide();
     if (more_->isShown()) more_->hide();
     mode_ = Mode::Browsing;
-    message_->setVisible(false);
+    messagePlate_->setVisible(false);
 
     lists_->setCursor(nullptr);
     cursor_.reset();

@@ -159,6 +159,7 @@ class CbrGame : public app::SceneBase {
     platform::Label* redPlayer_ = nullptr;
     platform::Label* blackPlayer_ = nullptr;
     platform::Label* resultLabel_ = nullptr;
+    platform::Node* messagePlate_ = nullptr;
     platform::Label* message_ = nullptr;
     platform::Sprite* commentSign_ = nullptr;
     platform::Sprite* alternativesSign_ = nullptr;

@@ -247,6 +247,12 @@ TEST_F(ViewerJourney, MarksAndUnmarksTheGameOnTheServer) {
     ASSERT_TRUE(unmarking) << unmarking;
     EXPECT_EQ(marks(), 0);
     EXPECT_EQ(requests("/api/operMyLabel"), 2);
+
+    // The mark of another game comes from the server, not from the game the list opened.
+    const Launch following =
+        run("mark_follows_game.script", {{"NEXT", std::to_string(game->position + 2)}});
+    ASSERT_TRUE(following) << following;
+    EXPECT_EQ(marks(), 1);
 }
 
 TEST_F(ViewerJourney, PreviousAndNextGameStopAtTheCollectionsEnds) {
