@@ -74,7 +74,7 @@ void RobotGame::init() {
     const float ph = board_->geometry().pictureSize().height;
     app::addLabel(*this, r, "AI辅助学习", {8, kTitleColour},
                   {app::offset(c, 0, 0.58f * ph * s), s, 2});
-    gameLabel_ = app::addLabel(*this, r, "", {6, kGameLabelColour},
+    gameLabel_ = app::addLabel(*this, r, "", {7, kGameLabelColour},
                                {app::offset(c, 0, 0.535f * ph * s), s, 2});
     gameLabel_->setName("gamelabel");
     buildButtons(c, bg.size, ph);
