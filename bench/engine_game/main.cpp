@@ -4,13 +4,14 @@
 //    search, then the 0.8 s pause that lets the user see it come);
 //  - the main thread's frame times while the engine thinks at level 7: the scene must keep
 //    drawing, every frame under 16 ms.
-// The user's moves are the engine's own level-2 choices, made between searches.
+// The user's moves are random legal moves, so the engine searches from its first reply.
 //   engine_game_figures [--moves N] [--size WxH] [--assets DIR]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "app/core/SceneNames.h"
 #include "app/driver/Screen.h"
 #include "board/PositionText.h"
-#include "engine/AIModel.h"
+#include "board/Rules.h"
 #include "match/MatchScenes.h"
 #include "match/RobotGame.h"
 #include "platform/audio/SoundPlayer.h"
@@ -44,7 +45,7 @@ class NoHost final : public platform::HostBridge {
 
 struct Options {
     int moves = 8;
-    int warmup = 4;  // moves played first and not counted, mostly out of the book by then
+    int warmup = 2;  // moves played first and not counted
     int width = 540;
     int height = 960;
     std::string assets = TAVLON_ASSET_DIR;
@@ -129,17 +130,15 @@ class Bench {
                tapTag(match::RobotGame::kSettingsOkTag);
     }
 
-    // The user's move: the engine's level-2 choice, tapped.
+    // The user's move: a random legal one (out of the book at once, so the engine searches),
+    // tapped.
     bool userMoves() {
         const app::BoardProbe* board = game()->boardProbe();
-        engine::AIModel& engine = shell_->context().engine();
-        const std::string fen = board::formatFen({board->gridOnShow(), board->sideOnShow()});
-        engine.position(fen);
-        engine.setMyLevel(2);
-        const engine::Move90 m = engine.golevel();
-        if (m <= 0) return false;
-        tapAt(board->cellCenterInWorld(m / 256 % 9, m / 256 / 9));
-        tapAt(board->cellCenterInWorld(m % 256 % 9, m % 256 / 9));
+        const auto moves = board::legalMoves(board->gridOnShow(), board->sideOnShow());
+        if (moves.empty()) return false;
+        const board::Move m = moves[random_() % moves.size()];
+        tapAt(board->cellCenterInWorld(m.fromCol, m.fromRow));
+        tapAt(board->cellCenterInWorld(m.toCol, m.toRow));
         return board->sideOnShow() == board::kBlack;
     }
 
@@ -150,12 +149,14 @@ class Bench {
     std::unique_ptr<platform::Director> director_;
     std::unique_ptr<app::AppShell> shell_;
     Clock::time_point last_;
+    std::mt19937 random_{2024};
 };
 
 struct LevelFigures {
     std::vector<double> moveToDrawn;  // ms from the user's second tap to the reply drawn
     std::vector<double> search;       // ms the worker searched
     std::vector<double> thinkingFrames;
+    std::vector<double> waitingFrames;  // the pause before a reply shows: no search runs
 };
 
 LevelFigures measure(Bench& b, int level, int moves, int warmup) {
@@ -174,6 +175,7 @@ LevelFigures measure(Bench& b, int level, int moves, int warmup) {
         while (b.game()->boardProbe()->sideOnShow() == board::kBlack && !game.result()) {
             const bool busy = b.game()->isBusy();
             const double ms = b.frame();
+            if (!busy) f.waitingFrames.push_back(ms);
             if (busy) {
                 f.thinkingFrames.push_back(ms);
                 if (searchFrom == Clock::time_point{}) searchFrom = Clock::now();
@@ -184,6 +186,7 @@ LevelFigures measure(Bench& b, int level, int moves, int warmup) {
         if (game.result() && game.history().size() % 2 == 1) continue;  // the user's move ended it
         if (m < warmup) {
             f.thinkingFrames.clear();
+            f.waitingFrames.clear();
             continue;
         }
         f.moveToDrawn.push_back(Ms(Clock::now() - tapped).count());
@@ -227,20 +230,25 @@ int main(int argc, char** argv) {
         "computer game at %dx%d, %d moves per level after %d, real time, software renderer\n",
         o.width, o.height, o.moves, o.warmup);
     std::printf("level  moves  move to reply drawn: median  max (ms)  search: median  max (ms)\n");
-    std::vector<double> level7Frames;
+    LevelFigures level7;
     for (const auto& choice : match::RobotGame::kLevels) {
         const LevelFigures f = measure(bench, choice.level, o.moves, o.warmup);
         std::printf("%5d  %5zu  %27.0f  %4.0f  %15.0f  %4.0f\n", choice.level, f.moveToDrawn.size(),
                     percentile(f.moveToDrawn, 0.5), percentile(f.moveToDrawn, 1),
                     percentile(f.search, 0.5), percentile(f.search, 1));
-        if (choice.level == 7) level7Frames = f.thinkingFrames;
+        if (choice.level == 7) level7 = f;
     }
-    const auto over =
-        std::count_if(level7Frames.begin(), level7Frames.end(), [](double ms) { return ms >= 16; });
-    std::printf(
-        "frames while level 7 thinks: %zu, median %.2f ms, p99 %.2f ms, max %.2f ms, "
-        "%ld at 16 ms or more\n",
-        level7Frames.size(), percentile(level7Frames, 0.5), percentile(level7Frames, 0.99),
-        percentile(level7Frames, 1), static_cast<long>(over));
+    std::printf("(search: the frames the worker was busy, so 0 is under one frame)\n");
+    const auto report = [](const char* what, const std::vector<double>& frames) {
+        const auto over =
+            std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= 16; });
+        std::printf(
+            "frames %s: %zu, median %.2f ms, p99 %.2f ms, max %.2f ms, %ld at 16 ms or more\n",
+            what, frames.size(), percentile(frames, 0.5), percentile(frames, 0.99),
+            percentile(frames, 1), static_cast<long>(over));
+        return over;
+    };
+    const auto over = report("while level 7 thinks", level7.thinkingFrames);
+    report("while no search runs (for comparison)", level7.waitingFrames);
     return over == 0 ? 0 : 1;
 }
