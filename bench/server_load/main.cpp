@@ -3,11 +3,24 @@
 // connections. Prints requests per second, latency percentiles and the error count.
 //
 //   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 256] [--db FILE]
+//               [--slow N] [--writes PERCENT]
 //
 // --games 0 imports the whole library; --db loads an existing database instead.
+// --slow N adds N hostile connections beside the clients, each sending one header line every
+// 4 s and never finishing its request (a closed one reconnects at once); the latency line is
+// then that of the normal clients beside them.
+// --writes P makes P % of the requests mark toggles, all on the games of one shared user, so
+// every writer contends for the same rows; read and write latencies are printed apart.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +46,8 @@ struct Settings {
     std::size_t games = 3000;
     int threads = 256;
     std::string db;  // an existing database to load instead of importing a fresh one
+    int slow = 0;
+    int writes = 0;  // percent
 };
 
 Settings parse(int argc, char** argv) {
@@ -45,6 +60,8 @@ Settings parse(int argc, char** argv) {
         if (key == "--games" && value >= 0) s.games = static_cast<std::size_t>(value);
         if (key == "--threads" && value > 0) s.threads = static_cast<int>(value);
         if (key == "--db") s.db = argv[i + 1];
+        if (key == "--slow" && value >= 0) s.slow = static_cast<int>(value);
+        if (key == "--writes" && value >= 0 && value <= 100) s.writes = static_cast<int>(value);
     }
     return s;
 }
@@ -59,7 +76,16 @@ struct Library {
 
 struct ClientResult {
     std::vector<std::uint32_t> micros;
+    std::vector<std::uint32_t> writeMicros;
     std::uint64_t errors = 0;
+};
+
+// The one user whose marks every writer toggles.
+struct SharedWriter {
+    std::string token;
+    std::string uid;
+    std::int64_t collection = 0;
+    std::int64_t size = 0;
 };
 
 // The server writes "status" first in every answer, so the prefix tells success without
@@ -69,8 +95,15 @@ bool ok(const httplib::Result& res) {
            res->body.back() == '}';
 }
 
-void runClient(int port, const server::SignIn& who, const Library& lib, const std::atomic<bool>& go,
-               Clock::time_point& end, unsigned seed, ClientResult& out) {
+// Toggles a mark of the shared user: "status" 1 (unmarked) or 2 (marked) is success.
+bool toggled(const httplib::Result& res) {
+    return res && res->status == 200 &&
+           (res->body.rfind("{\"status\":1", 0) == 0 || res->body.rfind("{\"status\":2", 0) == 0);
+}
+
+void runClient(int port, const server::SignIn& who, const Library& lib, const SharedWriter& writer,
+               int writePercent, const std::atomic<bool>& go, Clock::time_point& end,
+               unsigned seed, ClientResult& out) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
@@ -84,7 +117,24 @@ void runClient(int port, const server::SignIn& who, const Library& lib, const st
         ++out.errors;
     go.wait(false);
     std::mt19937 rng(seed);
+    const httplib::Headers writerHeaders{{"Authorization", writer.token}};
     while (Clock::now() < end) {
+        if (writePercent > 0 && static_cast<int>(rng() % 100) < writePercent) {
+            const std::string body = "cblIndex=" + std::to_string(writer.collection) +
+                                     "&cbrIndex=" + std::to_string(1 + rng() % writer.size) +
+                                     "&uid=" + writer.uid;
+            const auto t0 = Clock::now();
+            const auto res = client.Post("/api/operMyLabel", writerHeaders, body,
+                                         "application/x-www-form-urlencoded");
+            out.writeMicros.push_back(static_cast<std::uint32_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0)
+                    .count()));
+            if (!toggled(res) && out.errors++ < 2)
+                std::fprintf(stderr, "failed mark toggle: %s\n",
+                             res ? res->body.substr(0, 120).c_str()
+                                 : httplib::to_string(res.error()).c_str());
+            continue;
+        }
         const auto& [cid, size] = lib.collections[rng() % lib.collections.size()];
         std::string path, body;
         switch (rng() % 4) {
@@ -121,6 +171,69 @@ void runClient(int port, const server::SignIn& who, const Library& lib, const st
     }
 }
 
+// Hostile connections on one thread: each opens a request and then sends one more header
+// line every 4 s, so it holds its connection without ever finishing. A connection the
+// server closes is opened again at once. Counts how many the server closed.
+void runSlowClients(int port, int count, const std::atomic<bool>& stop,
+                    std::atomic<std::uint64_t>& closedByServer) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto open = [&addr] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        const char head[] = "POST /api/getFolderList HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (::send(fd, head, sizeof head - 1, MSG_NOSIGNAL) < 0) {
+            ::close(fd);
+            return -1;
+        }
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        return fd;
+    };
+    std::vector<int> fds(static_cast<std::size_t>(count), -1);
+    for (auto& fd : fds) fd = open();
+    auto nextDrip = Clock::now() + std::chrono::seconds(4);
+    while (!stop) {
+        std::vector<pollfd> waiting;
+        for (const int fd : fds)
+            if (fd >= 0) waiting.push_back({fd, POLLIN, 0});
+        ::poll(waiting.data(), waiting.size(), 100);
+        const bool drip = Clock::now() >= nextDrip;
+        if (drip) nextDrip += std::chrono::seconds(4);
+        for (auto& fd : fds) {
+            bool lost = fd < 0;
+            if (!lost) {
+                char sink[4096];
+                const ssize_t got = ::recv(fd, sink, sizeof sink, 0);
+                lost = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || got > 0;
+            }
+            if (!lost && drip) {
+                const char line[] = "X-Slow: 1\r\n";
+                lost = ::send(fd, line, sizeof line - 1, MSG_NOSIGNAL) < 0 && errno != EAGAIN;
+            }
+            if (lost) {
+                if (fd >= 0) {
+                    ::close(fd);
+                    ++closedByServer;
+                }
+                fd = open();
+            }
+        }
+    }
+    for (const int fd : fds)
+        if (fd >= 0) ::close(fd);
+}
+
+double percentileMs(const std::vector<std::uint32_t>& sorted, double p) {
+    return sorted.empty() ? 0.0
+                          : sorted[static_cast<std::size_t>(p * (sorted.size() - 1))] / 1000.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +264,15 @@ int main(int argc, char** argv) {
         users.push_back(
             *storage->signIn("load-" + std::to_string(i), "u", "", server::systemSeconds()));
 
+    SharedWriter writer;
+    {
+        const auto shared = storage->signIn("load-writer", "w", "", server::systemSeconds());
+        writer.token = shared->token;
+        writer.uid = std::to_string(shared->user.id);
+        for (const auto& [id, size] : lib.collections)
+            if (size > writer.size) writer = {writer.token, writer.uid, id, size};
+    }
+
     Nobody nobody;
     server::GameServer game(*storage, nobody, [] { return server::systemSeconds(); });
     httplib::Server http;
@@ -162,13 +284,21 @@ int main(int argc, char** argv) {
     std::thread listener([&] { http.listen_after_bind(); });
     while (!http.is_running()) std::this_thread::yield();
 
+    std::atomic<bool> stopSlow{false};
+    std::atomic<std::uint64_t> slowClosed{0};
+    std::thread slow;
+    if (settings.slow > 0)
+        slow = std::thread(runSlowClients, port, settings.slow, std::cref(stopSlow),
+                           std::ref(slowClosed));
+
     std::vector<ClientResult> results(static_cast<std::size_t>(settings.clients));
     std::vector<std::thread> clients;
     std::atomic<bool> go{false};
     Clock::time_point end = Clock::now() + std::chrono::hours(1);
     for (int i = 0; i < settings.clients; ++i)
         clients.emplace_back(runClient, port, std::cref(users[static_cast<std::size_t>(i)]),
-                             std::cref(lib), std::cref(go), std::ref(end),
+                             std::cref(lib), std::cref(writer), settings.writes, std::cref(go),
+                             std::ref(end),
                              1234u + static_cast<unsigned>(i),
                              std::ref(results[static_cast<std::size_t>(i)]));
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every client connected
@@ -178,26 +308,41 @@ int main(int argc, char** argv) {
     go.notify_all();
     for (auto& t : clients) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    stopSlow = true;
+    if (slow.joinable()) slow.join();
     http.stop();
     listener.join();
 
-    std::vector<std::uint32_t> all;
+    std::vector<std::uint32_t> all, writes;
     std::uint64_t errors = 0;
     for (const auto& r : results) {
         all.insert(all.end(), r.micros.begin(), r.micros.end());
+        writes.insert(writes.end(), r.writeMicros.begin(), r.writeMicros.end());
         errors += r.errors;
     }
     std::sort(all.begin(), all.end());
-    const auto pct = [&](double p) {
-        return all.empty() ? 0.0 : all[static_cast<std::size_t>(p * (all.size() - 1))] / 1000.0;
-    };
+    std::sort(writes.begin(), writes.end());
+    const auto pct = [&](double p) { return percentileMs(all, p); };
     std::printf("server_load: %d clients, %zu collections, %.1f s\n", settings.clients,
                 lib.collections.size(), elapsed);
-    std::printf("requests: %zu  errors: %llu\n", all.size(),
+    std::printf("requests: %zu  errors: %llu\n", all.size() + writes.size(),
                 static_cast<unsigned long long>(errors));
-    std::printf("requests/s: %.0f\n", all.size() / elapsed);
+    std::printf("requests/s: %.0f\n", (all.size() + writes.size()) / elapsed);
     std::printf("latency ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", pct(0.5), pct(0.9),
                 pct(0.99), pct(1.0));
+    if (settings.slow > 0)
+        std::printf("beside %d slow clients (closed by the server: %llu): normal p99 %.2f ms\n",
+                    settings.slow, static_cast<unsigned long long>(slowClosed.load()), pct(0.99));
+    if (settings.writes > 0) {
+        std::vector<std::uint32_t> both(all);
+        both.insert(both.end(), writes.begin(), writes.end());
+        std::sort(both.begin(), both.end());
+        std::printf(
+            "with %d %% writes on one user: all p99 %.2f ms; writes %zu, p50 %.2f  p99 %.2f  max "
+            "%.2f ms\n",
+            settings.writes, percentileMs(both, 0.99), writes.size(), percentileMs(writes, 0.5),
+            percentileMs(writes, 0.99), percentileMs(writes, 1.0));
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return errors == 0 ? 0 : 1;
