@@ -1,7 +1,5 @@
 #include "host/DesktopHost.h"
 
-#include <httplib.h>
-#include <rapidjson/document.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "net/Answer.h"
+#include "platform/http/Fetch.h"
 
 extern char** environ;
 
@@ -124,26 +125,29 @@ std::optional<std::string> DesktopHost::fetchCode() {
         log("sign-in: no sign-in service configured");
         return std::nullopt;
     }
-    httplib::Client client(config_.signInBaseUrl);
-    if (!config_.caFile.empty()) client.set_ca_cert_path(config_.caFile.c_str());
-    client.enable_server_certificate_verification(true);
-    client.set_connection_timeout(5, 0);
-    client.set_read_timeout(10, 0);
-    const std::string path = config_.authorizePath + "?appid=" + formEncode(config_.appId) +
-                             "&nickname=" + formEncode(config_.nickname);
-    const httplib::Result res = client.Get(path);
-    if (!res || res->status != 200) {
-        log("sign-in: the sign-in service did not answer");
+    // The service may be anything the settings point at: its answer is capped in size and
+    // nesting, and the exchange in time, so a hostile one cannot take the app down or hold it.
+    platform::HttpClientOptions limits;
+    limits.connectTimeoutSeconds = 5;
+    limits.readTimeoutSeconds = 10;
+    limits.deadlineSeconds = 15;
+    limits.maxBodyBytes = 64 * 1024;
+    limits.caFile = config_.caFile;
+    platform::HttpRequest request;
+    request.url = config_.signInBaseUrl + config_.authorizePath + "?appid=" +
+                  formEncode(config_.appId) + "&nickname=" + formEncode(config_.nickname);
+    const platform::HttpResponse res = platform::fetchNow(request, limits);
+    if (!res.succeeded || res.responseCode != 200) {
+        log("sign-in: the sign-in service did not answer" +
+            (res.error.empty() ? std::string() : ": " + res.error));
         return std::nullopt;
     }
-    rapidjson::Document doc;
-    doc.Parse(res->body.c_str(), res->body.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("code") ||
-        !doc["code"].IsString()) {
+    const net::JsonView code = net::Answer::parse(res.body).root()["code"];
+    if (code.asString().empty()) {
         log("sign-in: the sign-in service answered without a code");
         return std::nullopt;
     }
-    return std::string(doc["code"].GetString());
+    return code.asString();
 }
 
 }  // namespace host

@@ -24,6 +24,7 @@ class JsonView {
     bool exists() const { return value_ != nullptr; }
     bool isObject() const { return value_ && value_->IsObject(); }
     bool isArray() const { return value_ && value_->IsArray(); }
+    bool isInt() const { return value_ && value_->IsInt(); }
 
     JsonView operator[](std::string_view member) const;  // of an object
     JsonView at(std::size_t index) const;                // of an array

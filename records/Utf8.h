@@ -41,6 +41,12 @@ inline char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
         }
         cp = (cp << 6) | (byte(pos + i) & 0x3F);
     }
+    // An overlong form (a slash hidden as C0 AF) or a value past U+10FFFF is not UTF-8.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || cp > 0x10FFFF) {
+        ++pos;
+        return 0xFFFD;
+    }
     pos += extra + 1;
     return cp;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "records/TextEncoding.h"
+
 namespace server {
 namespace {
 
@@ -44,6 +46,7 @@ Form Form::parse(std::string_view body) {
             const std::string key = formDecode(pair.substr(0, eq));
             const std::string value =
                 eq == std::string_view::npos ? std::string() : formDecode(pair.substr(eq + 1));
+            form.utf8_ = form.utf8_ && records::isValidUtf8(key) && records::isValidUtf8(value);
             form.fields_.emplace(key, value);  // emplace keeps the first occurrence
         }
         start = end + 1;

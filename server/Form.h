@@ -15,6 +15,8 @@ class Form {
     static Form parse(std::string_view body);
 
     bool has(const std::string& key) const { return fields_.count(key) != 0; }
+    // Whether every decoded key and value is UTF-8 text.
+    bool utf8() const { return utf8_; }
     // The decoded text, or empty when missing.
     std::string text(const std::string& key) const;
     // A decimal integer made of an optional '-' and digits only, within int64; nothing
@@ -23,6 +25,7 @@ class Form {
 
   private:
     std::map<std::string, std::string> fields_;
+    bool utf8_ = true;
 };
 
 // Percent-decoding of form encoding ("+" is a blank). A malformed escape stays as it is.

@@ -1,9 +1,8 @@
 #include "server/GameServer.h"
 
-#include <httplib.h>
-
 #include <chrono>
 
+#include "server/HttpServer.h"
 #include "server/JsonAnswer.h"
 #include "server/Log.h"
 
@@ -12,6 +11,10 @@ namespace {
 
 constexpr std::int64_t kMaxPageSize = 1000;
 constexpr std::size_t kMaxTextField = 1024;
+
+std::string storageFailed() {
+    return failure(kStatusStorageFailed, "the server cannot reach its data just now; try again later");
+}
 
 std::string signInAnswer(const SignIn& signIn) {
     JsonAnswer a(1);
@@ -81,42 +84,41 @@ std::optional<std::string> GameServer::answer(const std::string& path, const std
         {"/api/getEndGameInfo", &GameServer::getEndGameInfo},
         {"/api/setMyEndGame", &GameServer::setMyEndGame},
     };
+    const bool signInPath = path == "/api/getOldToken" || path == "/api/getWXToken";
+    const Route* route = nullptr;
+    for (const auto& r : kSignedIn)
+        if (path == r.path) route = &r;
+    if (!signInPath && route == nullptr) return std::nullopt;
     const Form form = Form::parse(body);
+    // Text that is not UTF-8 would be stored and later sent back raw in an answer that says
+    // it is UTF-8.
+    if (!form.utf8()) return failure(kStatusBadRequest, "form values must be UTF-8 text");
     if (path == "/api/getOldToken") return getOldToken(form, authorization);
     if (path == "/api/getWXToken") return getWXToken(form);
-    for (const auto& route : kSignedIn) {
-        if (path != route.path) continue;
-        const auto user = storage_.authenticate(authorization, clock_());
-        if (!user) return failure(kStatusSignInRefused, "sign-in required");
-        return (this->*route.handler)(form, *user);
-    }
-    return std::nullopt;
+    const auto user = storage_.authenticate(authorization, clock_());
+    if (user.failed()) return storageFailed();
+    if (!user) return failure(kStatusSignInRefused, "sign-in required");
+    return (this->*route->handler)(form, *user);
 }
 
-void GameServer::mount(httplib::Server& http, std::size_t maxBodyBytes, bool logRequests) const {
-    http.set_payload_max_length(maxBodyBytes);
-    http.set_tcp_nodelay(true);  // answers are one small write; do not wait for an ACK
-    http.Post(R"(/api/[A-Za-z]+)", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto body = answer(req.path, req.body, req.get_header_value("Authorization"));
+void GameServer::mount(HttpServer& http, bool logRequests) const {
+    http.routePrefix("POST", "/api/", [this](const WebRequest& req) {
+        WebAnswer a;
+        auto body = answer(req.path, req.body, req.header("Authorization"));
         if (!body) {
-            res.status = 404;
-            res.set_content(failure(kStatusBadRequest, "unknown path"), "application/json");
-            return;
+            a.status = 404;
+            a.contentType = "application/json";
+            a.body = failure(kStatusBadRequest, "unknown path");
+        } else {
+            a.body = std::move(*body);
         }
-        res.set_content(*body, "application/json; charset=utf-8");
+        return a;
     });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content(failure(kStatusBadRequest, "request refused"), "application/json");
-    });
-    http.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content(failure(kStatusBadRequest, "internal error"), "application/json");
-        });
+    http.setRefusalBody(
+        [](int, std::string_view reason) { return failure(kStatusBadRequest, reason); });
     if (logRequests)
-        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            logLine(req.method + " " + req.path + " " + std::to_string(res.status));
+        http.setLogger([](std::string_view method, std::string_view path, int status) {
+            logLine(std::string(method) + " " + std::string(path) + " " + std::to_string(status));
         });
 }
 
@@ -124,6 +126,7 @@ std::string GameServer::getOldToken(const Form& form, const std::string& authori
     const std::string openid = form.text("openid");
     if (openid.empty()) return failure(kStatusBadRequest, "openid missing");
     const auto signIn = storage_.renew(openid, authorization, clock_());
+    if (signIn.failed()) return storageFailed();
     if (!signIn) return failure(kStatusSignInRefused, "sign in again");
     return signInAnswer(*signIn);
 }
@@ -138,7 +141,7 @@ std::string GameServer::getWXToken(const Form& form) const {
     if (!verifier_.confirms(form.text("access_token"), openid))
         return failure(kStatusSignInRefused, "access token not confirmed");
     const auto signIn = storage_.signIn(openid, uname, headimg, clock_());
-    if (!signIn) return failure(kStatusBadRequest, "sign-in not stored");
+    if (!signIn) return storageFailed();
     return signInAnswer(*signIn);
 }
 
@@ -166,10 +169,12 @@ std::string GameServer::getFolderList(const Form& form, const User&) const {
     const auto page = pageOf(form);
     if (!validCategory(cblType) || !page)
         return failure(kStatusBadRequest, "cblType, pgno or pgsz invalid");
+    const auto folders = storage_.folders(*cblType, page->offset, page->limit);
+    if (!folders) return storageFailed();
     JsonAnswer a(1);
     auto& w = a.key("list");
     w.StartArray();
-    for (const auto& f : storage_.folders(*cblType, page->offset, page->limit)) {
+    for (const auto& f : *folders) {
         w.StartObject();
         w.Key("id");
         w.Int64(f.id);
@@ -192,10 +197,12 @@ std::string GameServer::getCblList(const Form& form, const User& user) const {
     const auto page = pageOf(form);
     if (!validCategory(cblType) || !page || !folder || *folder < 0)
         return failure(kStatusBadRequest, "cblType, folder, pgno or pgsz invalid");
+    const auto collections = storage_.collections(*cblType, *folder, page->offset, page->limit);
+    if (!collections) return storageFailed();
     JsonAnswer a(1);
     auto& w = a.key("list");
     w.StartArray();
-    for (const auto& c : storage_.collections(*cblType, *folder, page->offset, page->limit)) {
+    for (const auto& c : *collections) {
         w.StartObject();
         w.Key("id");
         w.Int64(c.id);
@@ -214,6 +221,7 @@ std::string GameServer::getCbrList(const Form& form, const User& user) const {
     const auto collection = form.integer("cblIndex");
     if (!collection) return failure(kStatusBadRequest, "cblIndex invalid");
     const auto games = storage_.collectionGames(*collection, user.id);
+    if (games.failed()) return storageFailed();
     if (!games) return failure(kStatusBadRequest, "no such collection");
     JsonAnswer a(1);
     a.text("mtitle", games->title);
@@ -239,6 +247,7 @@ std::string GameServer::getCbrInfo(const Form& form, const User&) const {
     if (!collection || !position || *position < 0)
         return failure(kStatusBadRequest, "cblIndex or cbrIndex invalid");
     const auto game = storage_.game(*collection, *position);
+    if (game.failed()) return storageFailed();
     if (!game) return failure(kStatusBadRequest, "no such game");
     return JsonAnswer(1)
         .text("data", game->recordJson)
@@ -265,7 +274,7 @@ std::string GameServer::operMyLabel(const Form& form, const User& user) const {
         case MarkState::Failed:
             break;
     }
-    return failure(kStatusBadRequest, "mark not stored");
+    return storageFailed();
 }
 
 std::string GameServer::getMyEndGameList(const Form& form, const User& user) const {
@@ -273,17 +282,19 @@ std::string GameServer::getMyEndGameList(const Form& form, const User& user) con
     const auto pid = form.integer("pid");
     if (!pid || *pid < 1 || *pid > 6) return failure(kStatusBadRequest, "pid invalid");
     const auto levels = storage_.endgameLevels(*pid);
+    const auto solved = storage_.solvedLevels(user.id, *pid);
+    if (!levels || !solved) return storageFailed();
     JsonAnswer a(1);
     auto& w = a.key("endIds");
     w.StartArray();
-    for (const auto& l : levels) w.Int64(l.id);
+    for (const auto& l : *levels) w.Int64(l.id);
     w.EndArray();
     a.key("endNames").StartArray();
-    for (const auto& l : levels) a.string(l.name);
+    for (const auto& l : *levels) a.string(l.name);
     w.EndArray();
     // Beyond what the level list reads: the levels this user has solved on any device.
     a.key("solvedIds").StartArray();
-    for (std::int64_t id : storage_.solvedLevels(user.id, *pid)) w.Int64(id);
+    for (std::int64_t id : *solved) w.Int64(id);
     w.EndArray();
     return a.finish();
 }
@@ -292,6 +303,7 @@ std::string GameServer::getEndGameInfo(const Form& form, const User&) const {
     const auto id = form.integer("endId");
     if (!id) return failure(kStatusBadRequest, "endId invalid");
     const auto level = storage_.endgameLevel(*id);
+    if (level.failed()) return storageFailed();
     if (!level) return failure(kStatusBadRequest, "no such endgame");
     JsonAnswer a(1);
     auto& w = a.key("endObj");
@@ -316,9 +328,15 @@ std::string GameServer::setMyEndGame(const Form& form, const User& user) const {
     if (!uidMatches(form, user)) return failure(kStatusSignInRefused, "uid does not match");
     const auto id = form.integer("endId");
     if (!id) return failure(kStatusBadRequest, "endId invalid");
-    if (!storage_.markSolved(user.id, *id, clock_()))
-        return failure(kStatusBadRequest, "no such endgame");
-    return JsonAnswer(1).finish();
+    switch (storage_.markSolved(user.id, *id, clock_())) {
+        case Outcome::Found:
+            return JsonAnswer(1).finish();
+        case Outcome::Missing:
+            return failure(kStatusBadRequest, "no such endgame");
+        case Outcome::Failed:
+            break;
+    }
+    return storageFailed();
 }
 
 }  // namespace server

@@ -8,11 +8,9 @@
 #include "server/Form.h"
 #include "server/Storage.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+class HttpServer;
 
 // Confirms that an OAuth access token was issued to an open id (the sign-in provider).
 class AccessTokenVerifier {
@@ -24,6 +22,9 @@ class AccessTokenVerifier {
 // Status values of refused requests.
 inline constexpr int kStatusBadRequest = 0;
 inline constexpr int kStatusSignInRefused = -1;
+// The request was sound but the server could not read or write its data (a full disk, a
+// damaged file): the same answer from every endpoint, and worth trying again later.
+inline constexpr int kStatusStorageFailed = -2;
 
 using Clock = std::function<std::int64_t()>;  // seconds since the epoch
 std::int64_t systemSeconds();
@@ -35,8 +36,8 @@ class GameServer {
     GameServer(Storage& storage, const AccessTokenVerifier& verifier, Clock clock = systemSeconds)
         : storage_(storage), verifier_(verifier), clock_(std::move(clock)) {}
 
-    // Registers every route, the size cap and the unknown-path answer on the server.
-    void mount(httplib::Server& http, std::size_t maxBodyBytes, bool logRequests) const;
+    // Registers every route, the refusal answers and the unknown-path answer on the server.
+    void mount(HttpServer& http, bool logRequests) const;
 
     // One request, independent of HTTP: the answer body for a path, a form body and the
     // value of the "Authorization" header. Unknown paths answer nothing.

@@ -7,7 +7,7 @@ namespace server {
 
 LibraryWriter::LibraryWriter(const std::string& path)
     : db_(path),
-      schema_(applySchema(db_)),
+      refused_(db_.ok() ? prepareDatabase(db_) : db_.error()),
       insertFolder_(
           db_.prepare("INSERT OR IGNORE INTO folders(cbl_type, name, sort_key, is_new, date_str) "
                       "VALUES(?,?,?,?,?)")),

@@ -14,8 +14,8 @@ namespace server {
 class LibraryWriter {
   public:
     explicit LibraryWriter(const std::string& path);
-    bool ok() const { return db_.ok() && schema_; }
-    std::string error() const { return db_.lastError(); }
+    bool ok() const { return db_.ok() && refused_.empty(); }
+    std::string error() const { return refused_.empty() ? db_.lastError() : refused_; }
 
     bool begin();
     bool commit();
@@ -40,7 +40,7 @@ class LibraryWriter {
 
   private:
     Database db_;
-    bool schema_;  // statements below can only be prepared once the tables exist
+    std::string refused_;  // why the file cannot be used; the statements below need its tables
     std::optional<Transaction> tx_;
     Statement insertFolder_;
     Statement selectFolder_;

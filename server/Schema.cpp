@@ -1,8 +1,7 @@
 #include "server/Schema.h"
 
-#include <string>
-#include <string_view>
-
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -90,24 +89,106 @@ CREATE TABLE IF NOT EXISTS endgame_solved(
   PRIMARY KEY (user_id, level_id)) WITHOUT ROWID;
 )sql";
 
-bool hasColumn(Database& db, const char* table, std::string_view column) {
-    auto st = db.prepare(std::string("PRAGMA table_info(") + table + ")");
-    while (st.step())
-        if (st.text(1) == column) return true;
+// "TVLN": marks the file as this server's, so another program's database is never mistaken
+// for an empty library. Files made before the mark carry 0 and are recognised by their tables.
+constexpr std::int64_t kApplicationId = 0x54564C4E;
+// Raised with every change of the tables; a file of a higher version is left alone.
+constexpr std::int64_t kSchemaVersion = 1;
+
+// Columns added after the first release, each with how an older file gains it.
+struct Migration {
+    const char* table;
+    const char* column;
+    const char* sql;
+};
+constexpr Migration kMigrations[] = {
+    {"collections", "size",
+     "ALTER TABLE collections ADD COLUMN size INTEGER NOT NULL DEFAULT 0;"
+     "UPDATE collections SET size = (SELECT COUNT(*) FROM collection_games g "
+     "WHERE g.collection_id = collections.id)"},
+};
+
+using Tables = std::map<std::string, std::set<std::string>>;
+
+Tables tablesOf(Database& db) {
+    Tables tables;
+    auto names =
+        db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (names.step()) tables[names.text(0)];
+    for (auto& [table, columns] : tables) {
+        auto st = db.prepare("PRAGMA table_info(\"" + table + "\")");
+        while (st.step()) columns.insert(st.text(1));
+    }
+    return tables;
+}
+
+std::int64_t pragmaNumber(Database& db, const char* sql) {
+    auto st = db.prepare(sql);
+    return st.step() ? st.integer(0) : 0;
+}
+
+bool migratable(const std::string& table, const std::string& column) {
+    for (const auto& m : kMigrations)
+        if (table == m.table && column == m.column) return true;
     return false;
+}
+
+// The first problem a quick check finds, or empty when the file is sound.
+std::string damage(Database& db) {
+    auto st = db.prepare("PRAGMA quick_check(1)");
+    if (!st.step()) return st.failed() ? st.error() : "it cannot be checked";
+    const std::string verdict = st.text(0);
+    return verdict == "ok" ? std::string() : verdict;
+}
+
+// Why the tables found cannot be ours, or empty. `legacy` files (no mark) must hold every
+// table; marked ones may lack tables a later version added, which are created.
+std::string mismatch(const Tables& found, const Tables& ours, bool legacy) {
+    for (const auto& [table, columns] : ours) {
+        const auto it = found.find(table);
+        if (it == found.end()) {
+            if (legacy) return "has no table \"" + table + "\"";
+            continue;
+        }
+        for (const auto& column : columns)
+            if (it->second.count(column) == 0 && !migratable(table, column))
+                return "has no column \"" + column + "\" in table \"" + table + "\"";
+    }
+    return {};
 }
 
 }  // namespace
 
-bool applySchema(Database& db) {
-    if (!db.exec(kSchema)) return false;
-    // Databases made before collections carried their size get the column and the counts.
-    if (!hasColumn(db, "collections", "size"))
-        return db.exec(
-            "ALTER TABLE collections ADD COLUMN size INTEGER NOT NULL DEFAULT 0;"
-            "UPDATE collections SET size = (SELECT COUNT(*) FROM collection_games g "
-            "WHERE g.collection_id = collections.id)");
-    return true;
+std::string prepareDatabase(Database& db) {
+    if (const std::string problem = damage(db); !problem.empty())
+        return "is damaged (" + problem +
+               "): restore it from a backup, or move it aside to start with an empty library";
+    const std::int64_t id = pragmaNumber(db, "PRAGMA application_id");
+    const std::int64_t version = pragmaNumber(db, "PRAGMA user_version");
+    if (id != 0 && id != kApplicationId)
+        return "belongs to another program (application id " + std::to_string(id) +
+               "): give the server a database file of its own";
+    if (id == kApplicationId && version > kSchemaVersion)
+        return "was made by a newer version of this server (schema " + std::to_string(version) +
+               ", this one knows up to " + std::to_string(kSchemaVersion) + ")";
+    const Tables found = tablesOf(db);
+    if (!found.empty()) {
+        Database blank(":memory:");
+        if (!blank.exec(kSchema)) return "cannot be compared with the schema: " + blank.lastError();
+        if (const std::string why = mismatch(found, tablesOf(blank), id == 0); !why.empty())
+            return "is not a database of this server: it " + why;
+    }
+    if (!db.exec(kSchema)) return "cannot take the schema: " + db.lastError();
+    for (const auto& m : kMigrations) {
+        const auto it = found.find(m.table);
+        if (it != found.end() && it->second.count(m.column) == 0 && !db.exec(m.sql))
+            return "cannot be brought up to date: " + db.lastError();
+    }
+    if (id == kApplicationId && version == kSchemaVersion) return {};
+    const std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                              "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (!db.exec(stamp.c_str())) return "cannot be marked as this server's: " + db.lastError();
+    return {};
 }
 
 }  // namespace server

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "server/Sqlite.h"
 
 namespace server {
 
-// Creates every table and index that is missing; safe to run on every start.
-bool applySchema(Database& db);
+// Checks that the file is a sound database of this server, or a new one, then creates what is
+// missing and brings an older schema up to date; safe on every start. Empty when the file may
+// be used; otherwise why not, for whoever started the server ("is damaged (…): …").
+std::string prepareDatabase(Database& db);
 
 }  // namespace server

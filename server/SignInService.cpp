@@ -1,8 +1,8 @@
 #include "server/SignInService.h"
 
-#include <httplib.h>
-
+#include "server/Form.h"
 #include "server/HeadPicture.h"
+#include "server/HttpServer.h"
 #include "server/JsonAnswer.h"
 #include "server/Secrets.h"
 
@@ -148,53 +148,71 @@ bool SignInService::confirms(const std::string& accessToken, const std::string& 
            it->second.profile.openid == openid;
 }
 
-void SignInService::mount(httplib::Server& https) const {
-    const auto json = [](httplib::Response& res, const std::string& body) {
-        res.set_content(body, "application/json; charset=utf-8");
-    };
-    https.set_payload_max_length(16 * 1024);
-    // Each answer leaves in small TLS records; waiting for the peer's ACK between them cost
-    // every sign-in request some 40 ms.
-    https.set_tcp_nodelay(true);
-    https.Get("/sns/oauth2/access_token", [this, json](const httplib::Request& req,
-                                                       httplib::Response& res) {
-        json(res, accessToken(req.get_param_value("appid"), req.get_param_value("secret"),
-                              req.get_param_value("code"), req.get_param_value("grant_type")));
+namespace {
+
+WebAnswer json(std::string body, int status = 200) {
+    WebAnswer a;
+    a.status = status;
+    a.body = std::move(body);
+    return a;
+}
+
+// "o" and 27 hexadecimal digits: the open ids this service makes, and nothing else.
+bool isOurOpenid(std::string_view id) {
+    return id.size() == 28 && id[0] == 'o' &&
+           id.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
+}
+
+}  // namespace
+
+void SignInService::mount(HttpServer& https) const {
+    https.route("GET", "/sns/oauth2/access_token", [this](const WebRequest& req) {
+        const Form q = Form::parse(req.query);
+        return json(accessToken(q.text("appid"), q.text("secret"), q.text("code"),
+                                q.text("grant_type")));
     });
-    https.Get("/sns/userinfo", [this, json](const httplib::Request& req, httplib::Response& res) {
-        json(res, userInfo(req.get_param_value("access_token"), req.get_param_value("openid")));
+    https.route("GET", "/sns/userinfo", [this](const WebRequest& req) {
+        const Form q = Form::parse(req.query);
+        return json(userInfo(q.text("access_token"), q.text("openid")));
     });
-    https.Get("/sns/auth", [this, json](const httplib::Request& req, httplib::Response& res) {
-        const bool ok =
-            confirms(req.get_param_value("access_token"), req.get_param_value("openid"));
-        json(res, ok ? error(0, "ok") : error(kInvalidCredential, "invalid credential"));
+    https.route("GET", "/sns/auth", [this](const WebRequest& req) {
+        const Form q = Form::parse(req.query);
+        return json(confirms(q.text("access_token"), q.text("openid"))
+                        ? error(0, "ok")
+                        : error(kInvalidCredential, "invalid credential"));
     });
     // Anyone who reaches this endpoint can sign in under any nickname, so it answers only
     // on this machine, where the desktop host runs.
-    const auto authorizeHandler = [this, json](const httplib::Request& req,
-                                               httplib::Response& res) {
-        if (req.remote_addr != "127.0.0.1" && req.remote_addr != "::1") {
-            res.status = 403;
-            json(res, error(kInvalidCredential, "authorisation only from this machine"));
-            return;
-        }
-        std::string picture = req.get_param_value("headimgurl");
-        const std::string nickname = req.get_param_value("nickname");
-        if (picture.empty() && !nickname.empty())  // a face of its own, served below
-            picture = "https://" + req.get_header_value("Host") + "/dev/headimg/" +
-                      openidFor(nickname) + ".png";
-        json(res, authorize(req.get_param_value("appid"), nickname, picture));
+    const auto authorizeHandler = [this](const WebRequest& req) {
+        if (req.remoteAddress != "127.0.0.1" && req.remoteAddress != "::1")
+            return json(error(kInvalidCredential, "authorisation only from this machine"), 403);
+        // The query first, then a form body: the first occurrence of a key counts.
+        const Form q = Form::parse(req.body.empty() ? req.query : req.query + "&" + req.body);
+        std::string picture = q.text("headimgurl");
+        const std::string nickname = q.text("nickname");
+        if (picture.empty() && !nickname.empty() && !config_.publicUrl.empty())
+            picture = config_.publicUrl + "/dev/headimg/" + openidFor(nickname) + ".png";
+        return json(authorize(q.text("appid"), nickname, picture));
     };
-    https.Get(R"(/dev/headimg/(o[0-9a-f]{27})\.png)",
-              [](const httplib::Request& req, httplib::Response& res) {
-                  res.set_content(headPicturePng(req.matches[1]), "image/png");
-              });
-    https.Get("/dev/authorize", authorizeHandler);
-    https.Post("/dev/authorize", authorizeHandler);
-    https.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content(error(kInvalidCredential, "not found"), "application/json");
+    https.route("GET", "/dev/authorize", authorizeHandler);
+    https.route("POST", "/dev/authorize", authorizeHandler);
+    https.routePrefix("GET", "/dev/headimg/", [](const WebRequest& req) {
+        constexpr std::string_view kPrefix = "/dev/headimg/", kSuffix = ".png";
+        std::string_view name(req.path);
+        name.remove_prefix(kPrefix.size());
+        const bool png = name.size() > kSuffix.size() &&
+                         name.substr(name.size() - kSuffix.size()) == kSuffix;
+        if (png) name.remove_suffix(kSuffix.size());
+        if (!png || !isOurOpenid(name)) return json(error(kInvalidCredential, "not found"), 404);
+        WebAnswer a;
+        a.contentType = "image/png";
+        a.body = headPicturePng(std::string(name));
+        return a;
     });
+    https.setFallback(
+        [](const WebRequest&) { return json(error(kInvalidCredential, "not found"), 404); });
+    https.setRefusalBody(
+        [](int, std::string_view reason) { return error(kInvalidCredential, reason); });
 }
 
 }  // namespace server

@@ -8,15 +8,16 @@
 
 #include "server/GameServer.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+class HttpServer;
 
 struct SignInConfig {
     std::string appId;
     std::string secret;
+    // The service's own address ("https://host:port"), for the head pictures it serves; never
+    // taken from a request, whose Host header anyone can write.
+    std::string publicUrl = {};
     std::int64_t codeLifetimeSeconds = 300;
     std::int64_t accessLifetimeSeconds = 7200;
 };
@@ -31,7 +32,7 @@ class SignInService : public AccessTokenVerifier {
         : config_(std::move(config)), clock_(std::move(clock)) {}
 
     // GET /sns/oauth2/access_token, /sns/userinfo, /sns/auth and /dev/authorize.
-    void mount(httplib::Server& https) const;
+    void mount(HttpServer& https) const;
 
     bool confirms(const std::string& accessToken, const std::string& openid) const override;
 

@@ -3,12 +3,21 @@
 namespace server {
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (db_ == nullptr) return;
+    if (db_ == nullptr) {
+        error_ = "no database connection";
+        return;
+    }
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK) {
+        noteFailure();
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
     }
+}
+
+void Statement::noteFailure() {
+    error_ = sqlite3_errmsg(db_);
+    if (error_.empty()) error_ = "unknown database error";
 }
 
 Statement::~Statement() {
@@ -16,7 +25,7 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), next_(other.next_) {
+    : db_(other.db_), stmt_(other.stmt_), next_(other.next_), error_(std::move(other.error_)) {
     other.stmt_ = nullptr;
 }
 
@@ -43,19 +52,26 @@ Statement& Statement::bindBlob(const std::vector<unsigned char>& bytes) {
 }
 
 bool Statement::step() {
-    return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+    if (!stmt_) return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) noteFailure();
+    return false;
 }
 
 bool Statement::run() {
     if (!stmt_) return false;
     const int rc = sqlite3_step(stmt_);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    noteFailure();
+    return false;
 }
 
 void Statement::reset() {
     if (stmt_) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
+        error_.clear();  // a statement that never prepared stays failed
     }
     next_ = 1;
 }

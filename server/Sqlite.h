@@ -22,13 +22,17 @@ class Statement {
     Statement& operator=(Statement&&) = delete;
 
     bool ok() const { return stmt_ != nullptr; }
+    // Whether preparing or a step failed (as opposed to running out of rows), and why: a
+    // full disk or a damaged page must not read as "no such row".
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
 
     // Binds to parameters 1, 2, ... in call order.
     Statement& bind(std::int64_t value);
     Statement& bind(std::string_view text);
     Statement& bindBlob(const std::vector<unsigned char>& bytes);
 
-    // Steps once: true while a row is available.
+    // Steps once: true while a row is available; false at the end and on failure.
     bool step();
     // Runs a statement that returns no rows; true on success.
     bool run();
@@ -40,9 +44,12 @@ class Statement {
     std::vector<unsigned char> blob(int column) const;
 
   private:
+    void noteFailure();
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     int next_ = 1;
+    std::string error_;
 };
 
 // An owned connection to one database file, in WAL mode with a busy timeout so that the

@@ -1,15 +1,13 @@
 #include "server/Storage.h"
 
 #include "server/Compression.h"
+#include "server/Log.h"
 #include "server/Schema.h"
 #include "server/Secrets.h"
 
 namespace server {
 namespace {
 
-constexpr std::int64_t kStudyGapSeconds = 15 * 60;
-// Study time is written at most once a minute per user, so reads stay reads.
-constexpr std::int64_t kStudyWriteInterval = 60;
 constexpr std::size_t kTokenBytes = 32;   // 256 bits
 constexpr std::size_t kPoolLimit = 1024;  // one per request thread at most
 
@@ -25,23 +23,62 @@ User readUser(Statement& st, int first) {
 
 }  // namespace
 
+// A connection of the pool, returned on destruction.
+class Storage::Lease {
+  public:
+    Lease(Storage& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) {}
+    ~Lease() { owner_.release(std::move(db_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Database& operator*() { return *db_; }
+    Database* operator->() { return db_.get(); }
+    explicit operator bool() const { return db_ && db_->ok(); }
+    std::string error() const { return db_ ? db_->error() : "no database connection"; }
+
+  private:
+    Storage& owner_;
+    std::unique_ptr<Database> db_;
+};
+
+Storage::Storage(std::string path, StorageSettings settings)
+    : path_(std::move(path)),
+      settings_(std::move(settings)),
+      faults_(settings_.log ? settings_.log : FaultLog::Sink(logLine)) {}
+
 std::unique_ptr<Storage> Storage::open(const std::string& path, std::string& error,
-                                       TokenPolicy policy) {
-    std::unique_ptr<Storage> storage(new Storage(path, policy));
+                                       StorageSettings settings) {
+    std::unique_ptr<Storage> storage(new Storage(path, std::move(settings)));
     auto db = std::make_unique<Database>(path);
     if (!db->ok()) {
         error = "cannot open database " + path + ": " + db->error();
         return nullptr;
     }
-    if (!applySchema(*db)) {
-        error = "cannot create the schema in " + path + ": " + db->lastError();
+    if (const std::string refused = prepareDatabase(*db); !refused.empty()) {
+        error = "database " + path + " " + refused;
         return nullptr;
     }
     storage->release(std::move(db));
+    storage->studyThread_ =
+        std::jthread([raw = storage.get()](std::stop_token stop) { raw->studyWriter(stop); });
     return storage;
 }
 
-Storage::~Storage() = default;
+Storage::~Storage() {
+    studyThread_.request_stop();
+    wake_.notify_all();
+    if (studyThread_.joinable()) studyThread_.join();
+    writeStudyTime();
+}
+
+void Storage::studyWriter(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+        {
+            std::unique_lock lock(wakeMutex_);
+            wake_.wait_for(lock, stop, settings_.studyWriteInterval, [] { return false; });
+        }
+        if (!stop.stop_requested()) writeStudyTime();
+    }
+}
 
 Storage::Lease Storage::lease() {
     {
@@ -61,126 +98,181 @@ void Storage::release(std::unique_ptr<Database> db) {
     if (pool_.size() < kPoolLimit) pool_.push_back(std::move(db));
 }
 
-std::optional<SignIn> Storage::issue(Database& db, const User& user, std::int64_t now) {
+StorageFailure Storage::fault(std::string_view where, std::string_view cause) {
+    faults_.report(where, cause);
+    return {};
+}
+
+Stored<SignIn> Storage::issue(Database& db, const User& user, std::int64_t now) {
     const auto token = randomHex(kTokenBytes);
-    if (!token) return std::nullopt;
-    if (!db.prepare("DELETE FROM tokens WHERE user_id = ?").bind(user.id).run()) return {};
-    if (!db.prepare("INSERT INTO tokens(digest, user_id, issued_at, expires_at) VALUES(?,?,?,?)")
-             .bind(sha256Hex(*token))
+    if (!token) {
+        return fault("issuing a token", "no random bytes from the system");
+    }
+    auto drop = db.prepare("DELETE FROM tokens WHERE user_id = ?");
+    if (!drop.bind(user.id).run()) {
+        return fault("issuing a token", drop.error());
+    }
+    auto insert =
+        db.prepare("INSERT INTO tokens(digest, user_id, issued_at, expires_at) VALUES(?,?,?,?)");
+    if (!insert.bind(sha256Hex(*token))
              .bind(user.id)
              .bind(now)
-             .bind(now + policy_.lifetimeSeconds)
-             .run())
-        return std::nullopt;
+             .bind(now + settings_.tokens.lifetimeSeconds)
+             .run()) {
+        return fault("issuing a token", insert.error());
+    }
     return SignIn{user, *token};
 }
 
-std::optional<SignIn> Storage::signIn(const std::string& openid, const std::string& uname,
-                                      const std::string& headimg, std::int64_t now) {
-    if (openid.empty()) return std::nullopt;
+Stored<SignIn> Storage::signIn(const std::string& openid, const std::string& uname,
+                               const std::string& headimg, std::int64_t now) {
+    if (openid.empty()) return Stored<SignIn>::missing();
     auto db = lease();
-    if (!db) return std::nullopt;
+    if (!db) return fault("signing in", db.error());
+    const auto turn = writing();
     Transaction tx(*db);
-    if (!tx.began()) return std::nullopt;
-    if (!db->prepare("INSERT INTO users(openid, uname, headimg, created_at) VALUES(?,?,?,?) "
-                     "ON CONFLICT(openid) DO UPDATE SET uname = excluded.uname, "
-                     "headimg = excluded.headimg")
-             .bind(openid)
-             .bind(uname)
-             .bind(headimg)
-             .bind(now)
-             .run())
-        return std::nullopt;
+    if (!tx.began()) return fault("signing in", db->lastError());
+    auto upsert = db->prepare(
+        "INSERT INTO users(openid, uname, headimg, created_at) VALUES(?,?,?,?) "
+        "ON CONFLICT(openid) DO UPDATE SET uname = excluded.uname, "
+        "headimg = excluded.headimg");
+    if (!upsert.bind(openid).bind(uname).bind(headimg).bind(now).run())
+        return fault("signing in", upsert.error());
     auto st =
         db->prepare("SELECT id, openid, uname, headimg, study_seconds FROM users WHERE openid = ?");
     st.bind(openid);
-    if (!st.step()) return std::nullopt;
+    if (!st.step())
+        return fault("signing in", st.failed() ? st.error() : "the new user is not there");
     const User user = readUser(st, 0);
+    st.reset();
     auto issued = issue(*db, user, now);
-    if (!issued || !tx.commit()) return std::nullopt;
+    if (!issued) return issued;
+    if (!tx.commit()) return fault("signing in", db->lastError());
     return issued;
 }
 
-std::optional<SignIn> Storage::renew(const std::string& openid, const std::string& presented,
-                                     std::int64_t now) {
-    if (openid.empty() || presented.empty()) return std::nullopt;
+Stored<SignIn> Storage::renew(const std::string& openid, const std::string& presented,
+                              std::int64_t now) {
+    if (openid.empty() || presented.empty()) return Stored<SignIn>::missing();
     auto db = lease();
-    if (!db) return std::nullopt;
+    if (!db) return fault("renewing a sign-in", db.error());
+    const auto turn = writing();
     Transaction tx(*db);
-    if (!tx.began()) return std::nullopt;
+    if (!tx.began())
+        return fault("renewing a sign-in", db->lastError());
     auto st = db->prepare(
         "SELECT u.id, u.openid, u.uname, u.headimg, u.study_seconds FROM tokens t "
         "JOIN users u ON u.id = t.user_id "
         "WHERE t.digest = ? AND u.openid = ? AND t.expires_at + ? > ?");
-    st.bind(sha256Hex(presented)).bind(openid).bind(policy_.renewalGraceSeconds).bind(now);
-    if (!st.step()) return std::nullopt;
+    st.bind(sha256Hex(presented))
+        .bind(openid)
+        .bind(settings_.tokens.renewalGraceSeconds)
+        .bind(now);
+    if (!st.step()) {
+        if (st.failed()) return fault("renewing a sign-in", st.error());
+        return Stored<SignIn>::missing();
+    }
     const User user = readUser(st, 0);
+    st.reset();
     auto issued = issue(*db, user, now);
-    if (!issued || !tx.commit()) return std::nullopt;
+    if (!issued) return issued;
+    if (!tx.commit())
+        return fault("renewing a sign-in", db->lastError());
     return issued;
 }
 
-std::optional<User> Storage::authenticate(const std::string& token, std::int64_t now) {
-    if (token.empty()) return std::nullopt;
+Stored<User> Storage::authenticate(const std::string& token, std::int64_t now) {
+    if (token.empty()) return Stored<User>::missing();
     auto db = lease();
-    if (!db) return std::nullopt;
+    if (!db) return fault("checking a token", db.error());
     auto st = db->prepare(
         "SELECT u.id, u.openid, u.uname, u.headimg, u.study_seconds, u.last_seen "
         "FROM tokens t JOIN users u ON u.id = t.user_id "
         "WHERE t.digest = ? AND t.expires_at > ?");
     st.bind(sha256Hex(token)).bind(now);
-    if (!st.step()) return std::nullopt;
-    User user = readUser(st, 0);
-    const std::int64_t gap = now - st.integer(5);
-    st.reset();  // end the read before writing, so the write does not wait on a snapshot
-    if (gap >= kStudyWriteInterval) {
-        const std::int64_t credit = gap <= kStudyGapSeconds ? gap : 0;
-        // Best effort: a busy writer must not turn a read request into a failure.
-        db->prepare(
-              "UPDATE users SET last_seen = ?, study_seconds = study_seconds + ? "
-              "WHERE id = ?")
-            .bind(now)
-            .bind(credit)
-            .bind(user.id)
-            .run();
-        user.studySeconds += credit;
+    if (!st.step()) {
+        if (st.failed()) return fault("checking a token", st.error());
+        return Stored<User>::missing();
     }
+    User user = readUser(st, 0);
+    study_.note(user.id, st.integer(5), now);
     return user;
 }
 
-std::vector<FolderRow> Storage::folders(std::int64_t cblType, std::int64_t offset,
-                                        std::int64_t limit) {
-    std::vector<FolderRow> rows;
+bool Storage::writeStudyTime() {
+    auto credits = study_.take();
+    if (credits.empty()) return true;
     auto db = lease();
-    if (!db) return rows;
+    if (!db) {
+        study_.restore(credits);
+        fault("writing study time", db.error());
+        return false;
+    }
+    const auto turn = writing();
+    Transaction tx(*db);
+    bool written = tx.began();
+    std::string cause = written ? std::string() : db->lastError();
+    // last_seen only moves forward: another writer of the same file may have seen the user
+    // later than this one.
+    auto st = db->prepare(
+        "UPDATE users SET last_seen = MAX(last_seen, ?), study_seconds = study_seconds + ? "
+        "WHERE id = ?");
+    for (const auto& c : credits) {
+        if (!written) break;
+        st.reset();
+        written = st.bind(c.lastSeen).bind(c.seconds).bind(c.userId).run();
+        if (!written) cause = st.error();
+    }
+    st.reset();
+    if (written && !tx.commit()) {
+        written = false;
+        cause = db->lastError();
+    }
+    if (!written) {
+        study_.restore(credits);
+        fault("writing study time", cause);
+    }
+    return written;
+}
+
+Stored<std::vector<FolderRow>> Storage::folders(std::int64_t cblType, std::int64_t offset,
+                                                std::int64_t limit) {
+    auto db = lease();
+    if (!db) return fault("listing folders", db.error());
     auto st = db->prepare(
         "SELECT id, name, is_new, date_str FROM folders WHERE cbl_type = ? "
         "ORDER BY sort_key, id LIMIT ? OFFSET ?");
     st.bind(cblType).bind(limit).bind(offset);
+    std::vector<FolderRow> rows;
     while (st.step()) rows.push_back({st.integer(0), st.text(1), st.integer(2) != 0, st.text(3)});
+    if (st.failed()) return fault("listing folders", st.error());
     return rows;
 }
 
-std::vector<CollectionRow> Storage::collections(std::int64_t cblType, std::int64_t folder,
-                                                std::int64_t offset, std::int64_t limit) {
-    std::vector<CollectionRow> rows;
+Stored<std::vector<CollectionRow>> Storage::collections(std::int64_t cblType, std::int64_t folder,
+                                                        std::int64_t offset, std::int64_t limit) {
     auto db = lease();
-    if (!db) return rows;
+    if (!db) return fault("listing collections", db.error());
     auto st = db->prepare(
         "SELECT id, name, size FROM collections WHERE cbl_type = ? AND folder_id = ? "
         "ORDER BY sort_key, id LIMIT ? OFFSET ?");
     st.bind(cblType).bind(folder).bind(limit).bind(offset);
+    std::vector<CollectionRow> rows;
     while (st.step()) rows.push_back({st.integer(0), st.text(1), st.integer(2)});
+    if (st.failed()) return fault("listing collections", st.error());
     return rows;
 }
 
-std::optional<CollectionGames> Storage::collectionGames(std::int64_t collection,
-                                                        std::int64_t userId) {
+Stored<CollectionGames> Storage::collectionGames(std::int64_t collection, std::int64_t userId) {
+    using Result = Stored<CollectionGames>;
     auto db = lease();
-    if (!db) return std::nullopt;
+    if (!db) return fault("listing games", db.error());
     auto head = db->prepare("SELECT name FROM collections WHERE id = ?");
     head.bind(collection);
-    if (!head.step()) return std::nullopt;
+    if (!head.step()) {
+        if (head.failed()) return fault("listing games", head.error());
+        return Result::missing();
+    }
     CollectionGames out{head.text(0), {}};
     auto st = db->prepare(
         "SELECT g.event, g.title, g.plies, EXISTS(SELECT 1 FROM marks m "
@@ -189,100 +281,118 @@ std::optional<CollectionGames> Storage::collectionGames(std::int64_t collection,
     st.bind(userId).bind(collection);
     while (st.step())
         out.games.push_back({st.text(0), st.text(1), st.integer(2), st.integer(3) != 0});
+    if (st.failed()) return fault("listing games", st.error());
     return out;
 }
 
-std::optional<GameRecord> Storage::game(std::int64_t collection, std::int64_t position) {
+Stored<GameRecord> Storage::game(std::int64_t collection, std::int64_t position) {
+    using Result = Stored<GameRecord>;
     auto db = lease();
-    if (!db) return std::nullopt;
+    if (!db) return fault("reading a game", db.error());
     auto st = db->prepare(
         "SELECT g.event, g.title, g.record, g.record_size, c.size FROM collection_games cg "
         "JOIN games g ON g.id = cg.game_id JOIN collections c ON c.id = cg.collection_id "
         "WHERE cg.collection_id = ? AND cg.position = ?");
     st.bind(collection).bind(position);
-    if (!st.step()) return std::nullopt;
+    if (!st.step()) {
+        if (st.failed()) return fault("reading a game", st.error());
+        return Result::missing();
+    }
     auto json = decompressText(st.blob(2), static_cast<std::size_t>(st.integer(3)));
-    if (!json) return std::nullopt;
+    if (!json) return fault("reading a game", "a stored record is damaged");
     return GameRecord{st.text(0), st.text(1), st.integer(4), std::move(*json)};
 }
 
 MarkState Storage::toggleMark(std::int64_t userId, std::int64_t collection, std::int64_t position,
                               std::int64_t now) {
+    constexpr std::string_view kWhere = "marking a game";
     auto db = lease();
-    if (!db) return MarkState::Failed;
+    if (!db) return fault(kWhere, db.error());
+    const auto turn = writing();
     Transaction tx(*db);
-    if (!tx.began()) return MarkState::Failed;
+    if (!tx.began()) return fault(kWhere, db->lastError());
     auto find = db->prepare(
         "SELECT game_id FROM collection_games WHERE collection_id = ? AND position = ?");
     find.bind(collection).bind(position);
-    if (!find.step()) return MarkState::NoSuchGame;
+    if (!find.step()) {
+        if (find.failed()) return fault(kWhere, find.error());
+        return MarkState::NoSuchGame;
+    }
     const std::int64_t gameId = find.integer(0);
-    if (!db->prepare("DELETE FROM marks WHERE user_id = ? AND game_id = ?")
-             .bind(userId)
-             .bind(gameId)
-             .run())
-        return MarkState::Failed;
+    find.reset();
+    auto drop = db->prepare("DELETE FROM marks WHERE user_id = ? AND game_id = ?");
+    if (!drop.bind(userId).bind(gameId).run()) return fault(kWhere, drop.error());
     MarkState state = MarkState::Unmarked;
     if (db->changes() == 0) {
-        if (!db->prepare("INSERT INTO marks(user_id, game_id, marked_at) VALUES(?,?,?)")
-                 .bind(userId)
-                 .bind(gameId)
-                 .bind(now)
-                 .run())
-            return MarkState::Failed;
+        auto add = db->prepare("INSERT INTO marks(user_id, game_id, marked_at) VALUES(?,?,?)");
+        if (!add.bind(userId).bind(gameId).bind(now).run())
+            return fault(kWhere, add.error());
         state = MarkState::Marked;
     }
-    return tx.commit() ? state : MarkState::Failed;
+    if (!tx.commit()) return fault(kWhere, db->lastError());
+    return state;
 }
 
-std::vector<EndgameLevel> Storage::endgameLevels(std::int64_t pid) {
-    std::vector<EndgameLevel> rows;
+Stored<std::vector<EndgameLevel>> Storage::endgameLevels(std::int64_t pid) {
     auto db = lease();
-    if (!db) return rows;
+    if (!db) return fault("listing endgames", db.error());
     auto st = db->prepare(
         "SELECT id, pid, level, name, fen, target FROM endgame_levels WHERE pid = ? "
         "ORDER BY level");
     st.bind(pid);
+    std::vector<EndgameLevel> rows;
     while (st.step())
         rows.push_back(
             {st.integer(0), st.integer(1), st.integer(2), st.text(3), st.text(4), st.integer(5)});
+    if (st.failed()) return fault("listing endgames", st.error());
     return rows;
 }
 
-std::optional<EndgameLevel> Storage::endgameLevel(std::int64_t id) {
+Stored<EndgameLevel> Storage::endgameLevel(std::int64_t id) {
+    using Result = Stored<EndgameLevel>;
     auto db = lease();
-    if (!db) return std::nullopt;
+    if (!db) return fault("reading an endgame", db.error());
     auto st =
         db->prepare("SELECT id, pid, level, name, fen, target FROM endgame_levels WHERE id = ?");
     st.bind(id);
-    if (!st.step()) return std::nullopt;
+    if (!st.step()) {
+        if (st.failed()) return fault("reading an endgame", st.error());
+        return Result::missing();
+    }
     return EndgameLevel{st.integer(0), st.integer(1), st.integer(2),
                         st.text(3),    st.text(4),    st.integer(5)};
 }
 
-std::vector<std::int64_t> Storage::solvedLevels(std::int64_t userId, std::int64_t pid) {
-    std::vector<std::int64_t> ids;
+Stored<std::vector<std::int64_t>> Storage::solvedLevels(std::int64_t userId, std::int64_t pid) {
     auto db = lease();
-    if (!db) return ids;
+    if (!db) return fault("listing solved endgames", db.error());
     auto st = db->prepare(
         "SELECT s.level_id FROM endgame_solved s JOIN endgame_levels l ON l.id = s.level_id "
         "WHERE s.user_id = ? AND l.pid = ? ORDER BY l.level");
     st.bind(userId).bind(pid);
+    std::vector<std::int64_t> ids;
     while (st.step()) ids.push_back(st.integer(0));
+    if (st.failed()) return fault("listing solved endgames", st.error());
     return ids;
 }
 
-bool Storage::markSolved(std::int64_t userId, std::int64_t levelId, std::int64_t now) {
+Outcome Storage::markSolved(std::int64_t userId, std::int64_t levelId, std::int64_t now) {
+    constexpr std::string_view kWhere = "marking an endgame solved";
     auto db = lease();
-    if (!db) return false;
-    return db->prepare(
-                 "INSERT OR IGNORE INTO endgame_solved(user_id, level_id, solved_at) "
-                 "SELECT ?, id, ? FROM endgame_levels WHERE id = ?")
-               .bind(userId)
-               .bind(now)
-               .bind(levelId)
-               .run() &&
-           endgameLevel(levelId).has_value();
+    if (!db) return fault(kWhere, db.error());
+    auto exists = db->prepare("SELECT 1 FROM endgame_levels WHERE id = ?");
+    exists.bind(levelId);
+    if (!exists.step()) {
+        if (exists.failed()) return fault(kWhere, exists.error());
+        return Outcome::Missing;
+    }
+    exists.reset();
+    const auto turn = writing();
+    auto add = db->prepare(
+        "INSERT OR IGNORE INTO endgame_solved(user_id, level_id, solved_at) VALUES(?,?,?)");
+    if (!add.bind(userId).bind(levelId).bind(now).run())
+        return fault(kWhere, add.error());
+    return Outcome::Found;
 }
 
 bool Storage::libraryEmpty() {

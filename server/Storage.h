@@ -1,13 +1,21 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "server/FaultLog.h"
 #include "server/Sqlite.h"
+#include "server/StudyClock.h"
 
 namespace server {
 
@@ -74,14 +82,58 @@ struct EndgameLevel {
 
 enum class MarkState { Marked, Unmarked, NoSuchGame, Failed };
 
-// Every query of the game server. Each call borrows one connection from a small pool, so
-// request threads read in parallel (WAL) while writes queue on SQLite's lock.
+// What a storage call found: a value, nothing by that name, or a failure of the storage
+// itself (a full disk, a damaged file, a lock held too long). A failure is never reported as
+// "no such thing": the request was sound, the server could not serve it.
+enum class Outcome { Found, Missing, Failed };
+
+// What a call returns when the storage itself failed: the failure of any result type.
+struct StorageFailure {
+    operator Outcome() const { return Outcome::Failed; }
+    operator MarkState() const { return MarkState::Failed; }
+};
+
+template <class T>
+class Stored {
+  public:
+    // Implicit, so a call returns what it found as it stands.
+    Stored(T value) : outcome_(Outcome::Found), value_(std::move(value)) {}
+    Stored(StorageFailure) : outcome_(Outcome::Failed) {}
+    static Stored missing() { return Stored(Outcome::Missing); }
+
+    Outcome outcome() const { return outcome_; }
+    bool failed() const { return outcome_ == Outcome::Failed; }
+    explicit operator bool() const { return outcome_ == Outcome::Found; }
+    const T& operator*() const { return *value_; }
+    T& operator*() { return *value_; }
+    const T* operator->() const { return &*value_; }
+
+  private:
+    explicit Stored(Outcome outcome) : outcome_(outcome) {}
+    Outcome outcome_;
+    std::optional<T> value_;
+};
+
+struct StorageSettings {
+    TokenPolicy tokens;
+    // Where storage failures are reported, once per cause; the server log by default.
+    std::function<void(std::string_view line)> log;
+    // How often study time noted by token checks is written out.
+    std::chrono::milliseconds studyWriteInterval{2000};
+};
+
+// Every query of the game server; the one module that knows the database. Each call borrows
+// one connection from a small pool, so request threads read in parallel (WAL). Writes take
+// their turn in this process's own queue and run as short transactions, so a writer never
+// sleeps in SQLite's busy handler behind another writer of this server.
 class Storage {
   public:
-    // Opens the file and creates the schema; nothing (and `error` set) when that fails.
+    // Opens the file, checks that it is a sound database of ours (or empty) and brings its
+    // schema up to date; nothing (and `error` set, a message for the person who started the
+    // server) when it is damaged, foreign, of a newer version or cannot be opened.
     static std::unique_ptr<Storage> open(const std::string& path, std::string& error,
-                                         TokenPolicy policy = {});
-    ~Storage();
+                                         StorageSettings settings = {});
+    ~Storage();  // writes out the study time still pending
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
@@ -89,60 +141,61 @@ class Storage {
 
     // Registers or updates the user of an open id and issues a fresh token, replacing the
     // user's older ones.
-    std::optional<SignIn> signIn(const std::string& openid, const std::string& uname,
-                                 const std::string& headimg, std::int64_t now);
+    Stored<SignIn> signIn(const std::string& openid, const std::string& uname,
+                          const std::string& headimg, std::int64_t now);
     // Re-issues a token for `openid` only when `presented` is a token of that same user
-    // that is current or expired less than the grace period ago.
-    std::optional<SignIn> renew(const std::string& openid, const std::string& presented,
-                                std::int64_t now);
-    // The user a current token belongs to. Also accrues study time: a request within
-    // 15 minutes of the previous one counts the gap as study.
-    std::optional<User> authenticate(const std::string& token, std::int64_t now);
+    // that is current or expired less than the grace period ago; missing otherwise.
+    Stored<SignIn> renew(const std::string& openid, const std::string& presented,
+                         std::int64_t now);
+    // The user a current token belongs to, with the study time stored so far. A read only:
+    // the request is noted for study time, which is written out later.
+    Stored<User> authenticate(const std::string& token, std::int64_t now);
 
-    std::vector<FolderRow> folders(std::int64_t cblType, std::int64_t offset, std::int64_t limit);
-    std::vector<CollectionRow> collections(std::int64_t cblType, std::int64_t folder,
-                                           std::int64_t offset, std::int64_t limit);
-    std::optional<CollectionGames> collectionGames(std::int64_t collection, std::int64_t userId);
+    Stored<std::vector<FolderRow>> folders(std::int64_t cblType, std::int64_t offset,
+                                           std::int64_t limit);
+    Stored<std::vector<CollectionRow>> collections(std::int64_t cblType, std::int64_t folder,
+                                                   std::int64_t offset, std::int64_t limit);
+    Stored<CollectionGames> collectionGames(std::int64_t collection, std::int64_t userId);
     // The game at a 0-based position of a collection.
-    std::optional<GameRecord> game(std::int64_t collection, std::int64_t position);
+    Stored<GameRecord> game(std::int64_t collection, std::int64_t position);
     // Toggles the user's mark on the game at a 0-based position.
     MarkState toggleMark(std::int64_t userId, std::int64_t collection, std::int64_t position,
                          std::int64_t now);
 
-    std::vector<EndgameLevel> endgameLevels(std::int64_t pid);
-    std::optional<EndgameLevel> endgameLevel(std::int64_t id);
-    std::vector<std::int64_t> solvedLevels(std::int64_t userId, std::int64_t pid);
-    bool markSolved(std::int64_t userId, std::int64_t levelId, std::int64_t now);
+    Stored<std::vector<EndgameLevel>> endgameLevels(std::int64_t pid);
+    Stored<EndgameLevel> endgameLevel(std::int64_t id);
+    Stored<std::vector<std::int64_t>> solvedLevels(std::int64_t userId, std::int64_t pid);
+    // Found when the level exists (solved now or before), missing when it does not.
+    Outcome markSolved(std::int64_t userId, std::int64_t levelId, std::int64_t now);
 
     // True when the library holds no game and no endgame level (first start).
     bool libraryEmpty();
 
-    // A connection of the pool, returned on destruction.
-    class Lease {
-      public:
-        Lease(Storage& owner, std::unique_ptr<Database> db) : owner_(owner), db_(std::move(db)) {}
-        ~Lease() { owner_.release(std::move(db_)); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        Database& operator*() { return *db_; }
-        Database* operator->() { return db_.get(); }
-        explicit operator bool() const { return db_ && db_->ok(); }
-
-      private:
-        Storage& owner_;
-        std::unique_ptr<Database> db_;
-    };
-    Lease lease();
+    // Writes the study time noted so far; false when the write failed (it is kept for the
+    // next one). Runs by itself every few seconds.
+    bool writeStudyTime();
 
   private:
-    Storage(std::string path, TokenPolicy policy) : path_(std::move(path)), policy_(policy) {}
+    class Lease;
+    Storage(std::string path, StorageSettings settings);
+    Lease lease();
     void release(std::unique_ptr<Database> db);
-    std::optional<SignIn> issue(Database& db, const User& user, std::int64_t now);
+    std::unique_lock<std::mutex> writing() { return std::unique_lock(writer_); }
+    Stored<SignIn> issue(Database& db, const User& user, std::int64_t now);
+    // Logs the cause once and answers a failure.
+    StorageFailure fault(std::string_view where, std::string_view cause);
+    void studyWriter(std::stop_token stop);
 
     std::string path_;
-    TokenPolicy policy_;
+    StorageSettings settings_;
+    FaultLog faults_;
+    StudyClock study_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> pool_;
+    std::mutex writer_;
+    std::mutex wakeMutex_;
+    std::condition_variable_any wake_;
+    std::jthread studyThread_;  // last: stopped before the members it uses go
 };
 
 }  // namespace server

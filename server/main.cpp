@@ -1,16 +1,17 @@
 // tavlon-server: the local game server and the development sign-in service.
-#include <httplib.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <memory>
+#include <optional>
 
 #include "server/Certificate.h"
 #include "server/GameServer.h"
-#include "server/Listen.h"
+#include "server/HttpServer.h"
 #include "server/Log.h"
 #include "server/Options.h"
 #include "server/RemoteVerifier.h"
@@ -41,33 +42,27 @@ int runImport(const server::Options& o) {
     return 0;
 }
 
-struct Listener {
-    httplib::Server& http;
-    std::thread thread;
-};
-
-bool bindAndListen(httplib::Server& http, const std::string& host, int port, const char* what,
-                   const char* scheme, std::vector<Listener>& listeners) {
-    const int bound = server::bindWide(http, host, port);
-    if (bound < 0) {
-        logLine(std::string("cannot listen on ") + host + ":" + std::to_string(port));
-        return false;
+// Every connection is a descriptor; the soft limit is often far below what the system allows.
+void raiseFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
     }
-    logLine(std::string(what) + " listening on " + scheme + "://" + host + ":" +
-            std::to_string(bound));
-    listeners.push_back({http, std::thread([&http] { http.listen_after_bind(); })});
-    // A stop that comes before the accept loop runs would be lost and leave the server up for
-    // good (a SIGTERM taken during the first-start import arrives at exactly that moment).
-    for (int waited = 0; !http.is_running() && waited < 5000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
+}
+
+// The host part of an address the service gives out: a wildcard bind is reached on loopback.
+std::string urlHost(const std::string& host) {
+    if (host == "0.0.0.0" || host == "::" || host.empty()) return "127.0.0.1";
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
 int serve(const server::Options& o) {
+    raiseFileLimit();
     std::string error;
-    server::TokenPolicy policy;
-    policy.lifetimeSeconds = o.tokenDays * 24 * 3600;
-    auto storage = server::Storage::open(o.db, error, policy);
+    server::StorageSettings storageSettings;
+    storageSettings.tokens.lifetimeSeconds = o.tokenDays * 24 * 3600;
+    auto storage = server::Storage::open(o.db, error, storageSettings);
     if (!storage) {
         logLine(error);
         return 1;
@@ -79,9 +74,11 @@ int serve(const server::Options& o) {
             logLine("no reference data at '" + o.seed + "': the library stays empty");
     }
 
+    // The sign-in service is bound first: the head-picture addresses it gives out carry its
+    // port, which is known only then.
     std::optional<server::SignInService> signIn;
-    httplib::Server api;
-    std::unique_ptr<httplib::SSLServer> https;
+    std::unique_ptr<server::HttpServer> https;
+    int signInPort = -1;
     if (o.signInPort >= 0) {
         const std::string cert = o.dataDir + "/signin-cert.pem";
         const std::string key = o.dataDir + "/signin-key.pem";
@@ -91,12 +88,21 @@ int serve(const server::Options& o) {
             logLine(settings ? error : settings.error());
             return 1;
         }
-        signIn.emplace(settings.value());
-        https = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
-        if (!https->is_valid()) {
-            logLine("cannot load " + cert);
+        server::HttpLimits limits;
+        limits.maxBodyBytes = 16 * 1024;
+        https = std::make_unique<server::HttpServer>(limits, 2);
+        if (!https->useTls(cert, key, error)) {
+            logLine(error);
             return 1;
         }
+        signInPort = https->bind(o.host, o.signInPort, error);
+        if (signInPort < 0) {
+            logLine(error);
+            return 1;
+        }
+        server::SignInConfig config = settings.value();
+        config.publicUrl = "https://" + urlHost(o.host) + ":" + std::to_string(signInPort);
+        signIn.emplace(config);
         signIn->mount(*https);
         logLine("sign-in service: AppID " + settings->appId + ", secret in " + settingsPath +
                 ", certificate " + cert);
@@ -111,21 +117,23 @@ int serve(const server::Options& o) {
         : signIn             ? static_cast<const server::AccessTokenVerifier&>(*signIn)
                              : nobody;
     if (!o.verifyUrl.empty()) logLine("access tokens confirmed by " + o.verifyUrl);
-    server::GameServer game(*storage, verifier);
-    game.mount(api, o.maxBody, o.logRequests);
-    const int threads = o.threads;
-    api.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    api.set_keep_alive_max_count(100);
-    api.set_read_timeout(10);
 
-    std::vector<Listener> listeners;
-    if (!bindAndListen(api, o.host, o.port, "game server", "http", listeners)) return 1;
-    if (https &&
-        !bindAndListen(*https, o.host, o.signInPort, "sign-in service", "https", listeners)) {
-        api.stop();
-        listeners.front().thread.join();
+    server::HttpLimits limits;
+    limits.maxBodyBytes = o.maxBody;
+    server::HttpServer api(limits, o.threads);
+    server::GameServer game(*storage, verifier);
+    game.mount(api, o.logRequests);
+    const int apiPort = api.bind(o.host, o.port, error);
+    if (apiPort < 0) {
+        logLine(error);
         return 1;
     }
+    logLine("game server listening on http://" + o.host + ":" + std::to_string(apiPort));
+    if (https)
+        logLine("sign-in service listening on https://" + o.host + ":" +
+                std::to_string(signInPort));
+    api.start();
+    if (https) https->start();
 
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -134,8 +142,8 @@ int serve(const server::Options& o) {
     int received = 0;
     sigwait(&stopSignals, &received);
     logLine(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
-    for (auto& l : listeners) l.http.stop();
-    for (auto& l : listeners) l.thread.join();
+    api.stop();
+    if (https) https->stop();
     logLine("stopped");
     return 0;
 }

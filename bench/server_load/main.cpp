@@ -2,7 +2,7 @@
 // mixing the library endpoints (folders, collections, game lists, records) over keep-alive
 // connections. Prints requests per second, latency percentiles and the error count.
 //
-//   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 256] [--db FILE]
+//   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 32] [--db FILE]
 //               [--slow N] [--writes PERCENT]
 //
 // --games 0 imports the whole library; --db loads an existing database instead.
@@ -32,7 +32,7 @@
 
 #include "server/Form.h"
 #include "server/GameServer.h"
-#include "server/Listen.h"
+#include "server/HttpServer.h"
 #include "server/SeedImport.h"
 #include "server/Storage.h"
 
@@ -44,7 +44,7 @@ struct Settings {
     int clients = 200;
     int seconds = 10;
     std::size_t games = 3000;
-    int threads = 256;
+    int threads = 32;
     std::string db;  // an existing database to load instead of importing a fresh one
     int slow = 0;
     int writes = 0;  // percent
@@ -252,13 +252,15 @@ int main(int argc, char** argv) {
     if (!storage) return std::fprintf(stderr, "server_load: %s\n", error.c_str()), 1;
 
     Library lib;
-    for (std::int64_t type = 1; type <= 12; ++type)
-        for (const auto& c : storage->collections(type, 0, 0, 1000))
-            lib.collections.emplace_back(c.id, c.size);
+    const auto addCollections = [&](std::int64_t type, std::int64_t folder) {
+        const auto found = storage->collections(type, folder, 0, 1000);
+        if (found)
+            for (const auto& c : *found) lib.collections.emplace_back(c.id, c.size);
+    };
+    for (std::int64_t type = 1; type <= 12; ++type) addCollections(type, 0);
     for (std::int64_t type : {1, 8})
-        for (const auto& f : storage->folders(type, 0, 1000))
-            for (const auto& c : storage->collections(type, f.id, 0, 1000))
-                lib.collections.emplace_back(c.id, c.size);
+        if (const auto folders = storage->folders(type, 0, 1000))
+            for (const auto& f : *folders) addCollections(type, f.id);
     std::vector<server::SignIn> users;
     for (int i = 0; i < settings.clients; ++i)
         users.push_back(
@@ -275,14 +277,12 @@ int main(int argc, char** argv) {
 
     Nobody nobody;
     server::GameServer game(*storage, nobody, [] { return server::systemSeconds(); });
-    httplib::Server http;
-    game.mount(http, 64 * 1024, false);
-    const int threads = settings.threads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_keep_alive_max_count(100);
-    const int port = server::bindWide(http, "127.0.0.1", 0);
-    std::thread listener([&] { http.listen_after_bind(); });
-    while (!http.is_running()) std::this_thread::yield();
+    server::HttpServer http(server::HttpLimits{}, settings.threads);
+    game.mount(http, false);
+    std::string bindError;
+    const int port = http.bind("127.0.0.1", 0, bindError);
+    if (port < 0) return std::fprintf(stderr, "server_load: %s\n", bindError.c_str()), 1;
+    http.start();
 
     std::atomic<bool> stopSlow{false};
     std::atomic<std::uint64_t> slowClosed{0};
@@ -311,7 +311,6 @@ int main(int argc, char** argv) {
     stopSlow = true;
     if (slow.joinable()) slow.join();
     http.stop();
-    listener.join();
 
     std::vector<std::uint32_t> all, writes;
     std::uint64_t errors = 0;

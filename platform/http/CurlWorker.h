@@ -13,24 +13,9 @@
 #include <curl/curl.h>
 
 #include "platform/http/HttpRequest.h"
+#include "platform/http/Transfer.h"
 
 namespace platform::detail {
-
-// One transfer as the worker sees it: settings are copied at send time, so changing the
-// client's time-outs later does not touch transfers already under way.
-struct TransferJob {
-    std::uint64_t id = 0;
-    HttpMethod method = HttpMethod::Get;
-    std::string url;
-    std::vector<std::string> headers;
-    std::string body;
-    std::string tag;
-    long connectTimeoutMs = 0;  // 0: the library's own limit
-    long readTimeoutMs = 0;     // 0: none
-    std::string caFile;
-    std::size_t maxBodyBytes = 0;
-    std::string userAgent;
-};
 
 struct Completion {
     std::uint64_t id = 0;
@@ -51,8 +36,6 @@ class CurlWorker {
     void submit(TransferJob job);  // any thread
 
   private:
-    struct Transfer;
-
     void run();
     void start(TransferJob job);
     void collectFinished();

@@ -31,6 +31,7 @@ HttpClient::HttpClient(HttpClientOptions options)
     : options_(std::move(options)),
       connectTimeout_(options_.connectTimeoutSeconds),
       readTimeout_(options_.readTimeoutSeconds),
+      deadline_(options_.deadlineSeconds),
       worker_(std::make_unique<detail::CurlWorker>(
           [this](detail::Completion completion) { onCompleted(std::move(completion)); })) {}
 
@@ -115,6 +116,8 @@ std::uint64_t HttpClient::send(HttpRequest request) {
                                                   : connectTimeout_ * 1000L;
     job.readTimeoutMs = request.readTimeout ? static_cast<long>(request.readTimeout->count())
                                             : readTimeout_ * 1000L;
+    job.deadlineMs = request.deadline ? static_cast<long>(request.deadline->count())
+                                      : deadline_ * 1000L;
     job.caFile = options_.caFile;
     job.maxBodyBytes = options_.maxBodyBytes;
     job.userAgent = options_.userAgent;

@@ -20,10 +20,13 @@ struct Completion;
 }  // namespace detail
 
 // Settings every fresh shared client starts with. Time-outs are in seconds; a connect
-// time-out of 0 leaves the library's own limit, a read time-out of 0 means none.
+// time-out of 0 leaves the library's own limit, a read time-out or deadline of 0 means none.
 struct HttpClientOptions {
     int connectTimeoutSeconds = 30;
     int readTimeoutSeconds = 60;
+    // The longest a whole request may take, however its bytes arrive: a server that drips
+    // one byte a second never trips the read time-out.
+    int deadlineSeconds = 90;
     std::string caFile;  // extra trusted certificates (PEM), beside the system store
     std::size_t maxBodyBytes = std::size_t{64} << 20;
     std::string userAgent = "Tavlon/0.1";
@@ -60,6 +63,8 @@ class HttpClient {
     int getTimeoutForConnect() const { return connectTimeout_; }
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
     int getTimeoutForRead() const { return readTimeout_; }
+    void setRequestDeadline(int seconds) { deadline_ = seconds; }
+    int getRequestDeadline() const { return deadline_; }
 
     // Transfers sent whose handler has not been delivered or dropped yet.
     std::size_t pendingCount() const;
@@ -78,6 +83,7 @@ class HttpClient {
     const HttpClientOptions options_;
     std::atomic<int> connectTimeout_;
     std::atomic<int> readTimeout_;
+    std::atomic<int> deadline_;
     std::atomic<bool> discarded_{false};
 
     mutable std::mutex mutex_;

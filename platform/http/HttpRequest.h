@@ -40,6 +40,9 @@ struct HttpRequest {
     // rounded up, is the transfer library's resolution for it).
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> readTimeout;
+    // The longest the whole exchange may take, however its bytes arrive; unset takes the
+    // client's deadline.
+    std::optional<std::chrono::milliseconds> deadline;
     // When set, the handler runs only if the owner is still alive at delivery; an answer
     // that outlives its scene is dropped.
     std::optional<std::weak_ptr<const void>> owner;

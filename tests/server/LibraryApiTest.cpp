@@ -214,16 +214,20 @@ TEST_F(LibraryApiTest, SolvedLevelsAreKeptPerUser) {
     EXPECT_NE(statusOf(api("/api/setMyEndGame", "endId=999999&uid=" + uid_)), 1);
 }
 
-TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenRequestsOfOneSitting) {
+TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenRequestsOfOneSittingOnceWritten) {
     const std::string body = "&uid=" + uid_;
     ASSERT_EQ(statusOf(api("/api/getUserInfo", body)), 1);
     now_ += 300;
     api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
     now_ += 240;
+    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    ASSERT_TRUE(storage_->writeStudyTime());
     const auto d = api("/api/getUserInfo", body);
     ASSERT_EQ(statusOf(d), 1);
     EXPECT_EQ(d["user"]["study"].GetInt(), 9);
     now_ += 24 * 3600;  // a day away is not study
+    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    ASSERT_TRUE(storage_->writeStudyTime());
     EXPECT_EQ(api("/api/getUserInfo", body)["user"]["study"].GetInt(), 9);
 }
 

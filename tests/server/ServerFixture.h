@@ -9,11 +9,14 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 #include <thread>
 
 #include "server/Certificate.h"
 #include "server/GameServer.h"
+#include "server/HttpServer.h"
 #include "server/LibraryWriter.h"
 #include "server/RecordWriter.h"
 #include "server/SignInService.h"
@@ -115,7 +118,7 @@ inline void seedSmallLibrary(const std::string& dbPath) {
 }
 
 // The game server and the sign-in service on free loopback ports, with a clock the test
-// moves by hand.
+// moves by hand. Transport limits are those of the real server unless a test narrows them.
 class ServerFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -126,38 +129,62 @@ class ServerFixture : public ::testing::Test {
             if (HasFatalFailure()) return;
         }
         std::string error;
-        storage_ = Storage::open(dbPath_, error, policy_);
+        StorageSettings settings;
+        settings.tokens = policy_;
+        settings.log = [this](std::string_view line) {
+            std::lock_guard lock(logMutex_);
+            log_.emplace_back(line);
+        };
+        storage_ = Storage::open(dbPath_, error, settings);
         ASSERT_TRUE(storage_) << error;
         const Clock clock = [this] { return now_.load(); };
-        signIn_ = std::make_unique<SignInService>(SignInConfig{kAppId, kSecret}, clock);
-        game_ = std::make_unique<GameServer>(*storage_, *signIn_, clock);
-        game_->mount(api_, kMaxBody, logRequests());
-        apiPort_ = api_.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(apiPort_, 0);
-        apiThread_ = std::thread([this] { api_.listen_after_bind(); });
 
         cert_ = dir_.path() + "/cert.pem";
         const std::string key = dir_.path() + "/key.pem";
         ASSERT_TRUE(ensureCertificate(cert_, key, error)) << error;
-        https_ = std::make_unique<httplib::SSLServer>(cert_.c_str(), key.c_str());
-        ASSERT_TRUE(https_->is_valid());
+        https_ = std::make_unique<HttpServer>(signInLimits(), 2);
+        ASSERT_TRUE(https_->useTls(cert_, key, error)) << error;
+        httpsPort_ = https_->bind("127.0.0.1", 0, error);
+        ASSERT_GT(httpsPort_, 0) << error;
+        signIn_ = std::make_unique<SignInService>(
+            SignInConfig{kAppId, kSecret, "https://localhost:" + std::to_string(httpsPort_)},
+            clock);
         signIn_->mount(*https_);
-        httpsPort_ = https_->bind_to_any_port("127.0.0.1");
-        ASSERT_GT(httpsPort_, 0);
-        httpsThread_ = std::thread([this] { https_->listen_after_bind(); });
-        while (!api_.is_running() || !https_->is_running()) std::this_thread::yield();
+
+        api_ = std::make_unique<HttpServer>(apiLimits(), 4);
+        game_ = std::make_unique<GameServer>(*storage_, verifier(), clock);
+        game_->mount(*api_, logRequests());
+        apiPort_ = api_->bind("127.0.0.1", 0, error);
+        ASSERT_GT(apiPort_, 0) << error;
+        api_->start();
+        https_->start();
     }
 
     void TearDown() override {
-        api_.stop();
+        if (api_) api_->stop();
         if (https_) https_->stop();
-        if (apiThread_.joinable()) apiThread_.join();
-        if (httpsThread_.joinable()) httpsThread_.join();
     }
 
     virtual bool seedLibrary() const { return true; }
     virtual bool logRequests() const { return false; }
+    virtual HttpLimits apiLimits() const {
+        HttpLimits limits;
+        limits.maxBodyBytes = kMaxBody;
+        return limits;
+    }
+    virtual HttpLimits signInLimits() const {
+        HttpLimits limits;
+        limits.maxBodyBytes = 16 * 1024;
+        return limits;
+    }
+    // Whom the game server asks to confirm access tokens: the sign-in service here.
+    virtual const AccessTokenVerifier& verifier() const { return *signIn_; }
     static constexpr std::size_t kMaxBody = 64 * 1024;
+
+    std::vector<std::string> logLines() {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
 
     // POST to the game server; the body of the answer (empty when the transfer failed).
     httplib::Result post(const std::string& path, const std::string& body,
@@ -215,15 +242,16 @@ class ServerFixture : public ::testing::Test {
     std::string cert_;
     TokenPolicy policy_{};
     std::atomic<std::int64_t> now_{1'800'000'000};
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
     std::unique_ptr<Storage> storage_;
     std::unique_ptr<SignInService> signIn_;
     std::unique_ptr<GameServer> game_;
-    httplib::Server api_;
-    std::unique_ptr<httplib::SSLServer> https_;
+    // Servers last: stopped and gone before what their handlers use.
+    std::unique_ptr<HttpServer> api_;
+    std::unique_ptr<HttpServer> https_;
     int apiPort_ = 0;
     int httpsPort_ = 0;
-    std::thread apiThread_;
-    std::thread httpsThread_;
 };
 
 }  // namespace server::testing

@@ -166,6 +166,29 @@ TEST_F(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
     EXPECT_EQ(client.Get("/dev/headimg/../../etc/passwd")->status, 404);
 }
 
+// The Host header is the client's to write: a picture address built from it would point a
+// user's face, and every app that shows it, wherever the sender liked.
+TEST_F(SignInTest, GeneratedFacesUseTheServicesOwnAddressNotTheHostHeader) {
+    httplib::SSLClient client("localhost", httpsPort_);
+    client.set_ca_cert_path(cert_.c_str());
+    client.enable_server_certificate_verification(true);
+    const auto code = client.Get(
+        (std::string("/dev/authorize?appid=") + kAppId + "&nickname=mallory").c_str(),
+        {{"Host", "evil.example"}});
+    ASSERT_TRUE(code);
+    const auto c = parse(code->body);
+    ASSERT_TRUE(c.HasMember("code")) << code->body;
+    const auto a = wechat(std::string("/sns/oauth2/access_token?appid=") + kAppId + "&secret=" +
+                          kSecret + "&code=" + c["code"].GetString() +
+                          "&grant_type=authorization_code");
+    const auto info = wechat(std::string("/sns/userinfo?access_token=") +
+                             a["access_token"].GetString() + "&openid=" + a["openid"].GetString());
+    const std::string url = info["headimgurl"].GetString();
+    EXPECT_EQ(url.rfind("https://localhost:" + std::to_string(httpsPort_) + "/dev/headimg/", 0), 0u)
+        << url;
+    EXPECT_EQ(url.find("evil"), std::string::npos) << url;
+}
+
 TEST_F(SignInTest, RemoteVerifierAsksTheProviderOverHttps) {
     const Session s = signInAs("remote user");
     const Session other = signInAs("someone");

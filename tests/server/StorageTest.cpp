@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "ServerFixture.h"
@@ -93,30 +96,101 @@ TEST(SeedDataTest, MirroringTurnsABlackToMovePositionIntoARedOne) {
     EXPECT_EQ(mirrored(m), p.value());
 }
 
-TEST(SchemaTest, OlderDatabaseGainsCollectionSizes) {
+// A database as an older server left it: every table, collections without their sizes, and
+// no mark of ours in the header.
+void makeOlderDatabase(const std::string& path) {
+    {
+        std::string error;
+        ASSERT_TRUE(Storage::open(path, error)) << error;
+    }
+    Database db(path);
+    ASSERT_TRUE(db.exec(
+        "ALTER TABLE collections DROP COLUMN size;"
+        "PRAGMA application_id = 0; PRAGMA user_version = 0;"
+        "INSERT INTO categories VALUES(2, 'c', 0);"
+        "INSERT INTO collections VALUES(7, 2, 0, 'old', 0);"
+        "INSERT INTO games VALUES(1, 's1', 'e', 't', 0, x'00', 1), (2, 's2', 'e', 't', 0, x'00', 1);"
+        "INSERT INTO collection_games VALUES(7, 0, 1), (7, 1, 2);"))
+        << db.lastError();
+}
+
+TEST(SchemaTest, OlderDatabaseGainsCollectionSizesAndOurMark) {
     TempDir dir;
     const std::string path = dir.path() + "/old.db";
-    {
-        Database db(path);
-        ASSERT_TRUE(db.exec(
-            "CREATE TABLE categories(id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-            "has_folders INTEGER NOT NULL);"
-            "CREATE TABLE collections(id INTEGER PRIMARY KEY, cbl_type INTEGER NOT NULL, "
-            "folder_id INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL, sort_key INTEGER NOT NULL,"
-            " UNIQUE (cbl_type, folder_id, name));"
-            "CREATE TABLE collection_games(collection_id INTEGER NOT NULL, position INTEGER NOT "
-            "NULL, game_id INTEGER NOT NULL, PRIMARY KEY (collection_id, position), "
-            "UNIQUE (collection_id, game_id)) WITHOUT ROWID;"
-            "INSERT INTO categories VALUES(2, 'c', 0);"
-            "INSERT INTO collections VALUES(7, 2, 0, 'old', 0);"
-            "INSERT INTO collection_games VALUES(7, 0, 1), (7, 1, 2);"));
-    }
+    makeOlderDatabase(path);
+    if (HasFatalFailure()) return;
     std::string error;
     auto storage = Storage::open(path, error);
     ASSERT_TRUE(storage) << error;
     const auto rows = storage->collections(2, 0, 0, 10);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].size, 2);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].size, 2);
+    storage.reset();
+    Database db(path);
+    auto id = db.prepare("PRAGMA application_id");
+    ASSERT_TRUE(id.step());
+    EXPECT_NE(id.integer(0), 0);
+}
+
+// Files the server must not start on: each is refused with a message that says why, and is
+// left as it was.
+TEST(SchemaTest, DamagedForeignAndNewerDatabasesAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* message;
+    };
+    const auto sql = [](const char* text) {
+        return [text](const std::string& path) {
+            Database db(path);
+            ASSERT_TRUE(db.exec(text)) << db.lastError();
+        };
+    };
+    const Case cases[] = {
+        {"another program's tables", sql("CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT)"),
+         "is not a database of this server"},
+        {"another program's mark", sql("PRAGMA application_id = 42; CREATE TABLE t(x)"),
+         "belongs to another program"},
+        {"a newer version of ours",
+         [](const std::string& path) {
+             std::string error;
+             ASSERT_TRUE(Storage::open(path, error)) << error;
+             Database db(path);
+             ASSERT_TRUE(db.exec("PRAGMA user_version = 99"));
+         },
+         "newer version"},
+        {"pages overwritten",
+         [](const std::string& path) {
+             seedSmallLibrary(path);
+             std::FILE* f = std::fopen(path.c_str(), "r+b");
+             ASSERT_TRUE(f);
+             const std::string garbage(4 * 4096, '\x5a');
+             std::fseek(f, 3 * 4096, SEEK_SET);  // past the first pages, which hold the schema
+             std::fwrite(garbage.data(), 1, garbage.size(), f);
+             std::fclose(f);
+         },
+         "is damaged"},
+        {"not a database at all",
+         [](const std::string& path) {
+             std::FILE* f = std::fopen(path.c_str(), "wb");
+             ASSERT_TRUE(f);
+             std::fputs(std::string(8192, 'x').c_str(), f);
+             std::fclose(f);
+         },
+         "cannot open database"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path() + "/t.db";
+        c.make(path);
+        if (HasFatalFailure()) return;
+        const auto before = std::filesystem::file_size(path);
+        std::string error;
+        EXPECT_FALSE(Storage::open(path, error)) << c.name;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(std::filesystem::file_size(path), before) << c.name;
+    }
 }
 
 // A writer killed at a random moment keeps every mark it had committed, and the file stays
