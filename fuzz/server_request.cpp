@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Verifier verifier;
     static fuzzing::ServerWorld world(verifier, kNow);
     const auto signIn = world.storage->signIn("o-fuzz", "fuzz", "", kNow);
-    FUZZ_CHECK(signIn.has_value());
+    FUZZ_CHECK(static_cast<bool>(signIn));
     const std::string uid = std::to_string(signIn->user.id);
 
     std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever the request did, a fresh sign-in still works.
     const auto after = world.storage->signIn("o-fuzz", "fuzz", "", kNow);
-    FUZZ_CHECK(after.has_value());
+    FUZZ_CHECK(static_cast<bool>(after));
     const auto info = world.game->answer("/api/getUserInfo", "uid=" + uid, after->token);
     FUZZ_CHECK(info && statusOf(*info) == 1);
     return 0;

@@ -130,7 +130,7 @@ std::optional<std::string> DesktopHost::fetchCode() {
     platform::HttpClientOptions limits;
     limits.connectTimeoutSeconds = 5;
     limits.readTimeoutSeconds = 10;
-    limits.deadlineSeconds = 15;
+    limits.deadlineSeconds = config_.signInDeadlineSeconds;
     limits.maxBodyBytes = 64 * 1024;
     limits.caFile = config_.caFile;
     platform::HttpRequest request;

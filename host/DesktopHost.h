@@ -24,6 +24,7 @@ struct DesktopHostConfig {
     std::string nickname = "棋友";
     std::string
         caFile;  // certificate to trust for the sign-in service (self-signed in development)
+    int signInDeadlineSeconds = 15;  // the whole exchange with the sign-in service
     std::string ratePageUrl;
     // How the desktop shows a page and copies text; defaults open with xdg-open and only log.
     std::function<void(std::string_view url)> openUrl;

@@ -44,9 +44,9 @@ constexpr int kBacklog = 1024;
 constexpr std::size_t kGzipFrom = 1024;  // smaller answers gain nothing worth the CPU
 constexpr std::size_t kFirstRead = 4096;
 // After a refusal, what the peer still sends is read and dropped for a moment, so that the
-// refusal reaches it instead of being lost to a reset.
-constexpr std::size_t kLingerBytes = 256 * 1024;
-constexpr std::chrono::milliseconds kLinger{500};
+// refusal reaches it instead of being lost to the reset a close with unread data causes.
+constexpr std::size_t kLingerBytes = 16u << 20;
+constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::chrono::milliseconds kAcceptRetry{50};
 constexpr std::size_t kReservedFiles = 128;  // database connections, logs, certificates
 
@@ -291,6 +291,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
     void refuse(int status, std::string_view reason) {
         shared_.log("-", "-", status);
+        refused_ = true;
         send(shared_.refusal(status, reason), false, false, 11);
     }
 
@@ -318,19 +319,22 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
                           });
     }
 
+    // A peer that was refused may still be sending: read that away before closing. Otherwise
+    // end TLS with its closing alert, or plain TCP with a half close.
     void finish() {
         lowest().expires_after(kLinger);
         if constexpr (kTls) {
-            stream_.async_shutdown([self = this->shared_from_this()](const ErrorCode&) {});
+            if (!refused_)
+                return stream_.async_shutdown([self = this->shared_from_this()](const ErrorCode&) {});
         } else {
             ErrorCode ignored;
             lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
-            drain();
         }
+        drain();
     }
 
     void drain() {
-        lowest().socket().async_read_some(
+        stream_.async_read_some(
             asio::buffer(scratch_),
             [self = this->shared_from_this()](const ErrorCode& ec, std::size_t n) {
                 self->drained_ += n;
@@ -348,6 +352,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     Clock::time_point deadline_;
     std::optional<std::uint64_t> ticket_;
     int served_ = 0;
+    bool refused_ = false;
     std::size_t drained_ = 0;
     char scratch_[4096];
 };

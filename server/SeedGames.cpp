@@ -150,14 +150,14 @@ bool validEcco(std::string_view ecco) {
            ecco[1] <= '9' && ecco[2] >= '0' && ecco[2] <= '9';
 }
 
-struct Stored {
+struct StoredGame {
     std::int64_t id;
     BuiltRecord record;
 };
 
-std::optional<Stored> store(LibraryWriter& writer, const std::string& sourceId,
-                            const RecordHeader& header, const board::Position& start,
-                            const std::vector<std::string_view>& moves, ImportReport& report) {
+std::optional<StoredGame> store(LibraryWriter& writer, const std::string& sourceId,
+                                const RecordHeader& header, const board::Position& start,
+                                const std::vector<std::string_view>& moves, ImportReport& report) {
     auto built = buildRecord(header, start, moves);
     if (!built) {
         ++report.refused;
@@ -167,7 +167,7 @@ std::optional<Stored> store(LibraryWriter& writer, const std::string& sourceId,
     const auto id = writer.game(sourceId, header.event, header.title, built->plies, built->json);
     if (!id) return std::nullopt;
     ++report.games;
-    return Stored{*id, std::move(built.value())};
+    return StoredGame{*id, std::move(built.value())};
 }
 
 bool importMasterGames(LibraryWriter& writer, const ImportOptions& options, Shelf& shelf,

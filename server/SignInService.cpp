@@ -1,5 +1,6 @@
 #include "server/SignInService.h"
 
+#include "records/TextEncoding.h"
 #include "server/Form.h"
 #include "server/HeadPicture.h"
 #include "server/HttpServer.h"
@@ -59,7 +60,9 @@ void SignInService::prune(std::int64_t now) const {
 std::string SignInService::authorize(const std::string& appId, const std::string& nickname,
                                      const std::string& headimgurl) const {
     if (!constantTimeEquals(appId, config_.appId)) return error(kInvalidAppId, "invalid appid");
-    if (nickname.empty() || nickname.size() > kMaxNickname || headimgurl.size() > 1024)
+    // Names are JSON text on every later step, and the game server takes UTF-8 only.
+    if (nickname.empty() || nickname.size() > kMaxNickname || headimgurl.size() > 1024 ||
+        !records::isValidUtf8(nickname) || !records::isValidUtf8(headimgurl))
         return error(kInvalidNickname, "invalid nickname");
     const auto code = randomHex(16);
     if (!code) return error(kSystemBusy, "system error");

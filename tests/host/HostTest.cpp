@@ -12,6 +12,7 @@
 #include "host/DesktopHost.h"
 #include "host/JniSignature.h"
 #include "host/Utf16.h"
+#include "tests/support/HostileHttpServer.h"
 
 namespace host {
 namespace {
@@ -175,6 +176,49 @@ TEST(DesktopHost, SignInHandsTheCodeToOnRespOnItsOwnThread) {
     std::lock_guard lock(m);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("without a code"), std::string::npos);
+}
+
+// Whatever the service answers, the host neither crashes nor waits past its deadline, and
+// the app hears back once, without a code.
+TEST(DesktopHost, AHostileSignInServiceNeitherCrashesNorHoldsTheHost) {
+    using tavlon_test::HostileAnswer;
+    struct Case {
+        const char* name;
+        HostileAnswer answer;
+    };
+    const Case cases[] = {
+        {"nested three million deep", {std::string(3'000'000, '['), {}, false}},
+        {"a body without end", {std::string(64 * 1024, ' '), {}, true}},
+        {"one byte every 200 ms", {std::string(100, ' ') + R"({"code":"late"})",
+                                   std::chrono::milliseconds(200), false}},
+    };
+    for (const Case& c : cases) {
+        tavlon_test::HostileHttpServer service(c.answer);
+        ASSERT_TRUE(service.start());
+        std::vector<std::string> lines;
+        std::mutex m;
+        DesktopHostConfig config;
+        config.signInBaseUrl = service.base();
+        config.signInDeadlineSeconds = 2;
+        config.log = [&](std::string_view l) {
+            std::lock_guard lock(m);
+            lines.emplace_back(l);
+        };
+        std::vector<std::string> codes;
+        const auto started = std::chrono::steady_clock::now();
+        {
+            DesktopHost host(config);
+            host.registerNative("onResp", [&](std::span<const std::string> args) {
+                std::lock_guard lock(m);
+                codes.push_back(args.empty() ? "?" : args[0]);
+            });
+            EXPECT_EQ(host.callStatic(kActivity, "WXLogin", "()V", {}), HostCallStatus::Ok);
+        }  // joins the sign-in thread
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6)) << c.name;
+        std::lock_guard lock(m);
+        EXPECT_EQ(codes, std::vector<std::string>{""}) << c.name;
+        EXPECT_EQ(lines.size(), 1u) << c.name;
+    }
 }
 
 TEST(DesktopHost, SignInWithoutServiceCallsBackWithoutACode) {

@@ -181,6 +181,42 @@ TEST(ProgramTest, StopSignalDuringStartUpStillStops) {
     }
 }
 
+TEST(ProgramTest, ADamagedDatabaseStopsTheStartWithAMessage) {
+    TempDir dir;
+    const std::string db = dir.path() + "/tavlon.db";
+    seedSmallLibrary(db);
+    if (::testing::Test::HasFatalFailure()) return;
+    {
+        std::ofstream damage(db, std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp(3 * 4096);
+        damage << std::string(4 * 4096, 'Z');
+    }
+    Program p({"--data-dir", dir.path(), "--seed", "/nonexistent", "--port", "0", "--signin-port",
+               "off"});
+    const int status = p.stop(0);
+    ASSERT_TRUE(WIFEXITED(status)) << p.log();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << p.log();
+    EXPECT_NE(p.log().find("is damaged"), std::string::npos) << p.log();
+    EXPECT_EQ(p.log().find("listening"), std::string::npos) << p.log();
+}
+
+TEST(ProgramTest, MaxBodyOptionIsTheCapOfEveryForm) {
+    TempDir dir;
+    Program p({"--data-dir", dir.path(), "--seed", "/nonexistent", "--port", "0", "--signin-port",
+               "off", "--max-body", "1048576"});
+    const int api = p.waitForPort("game server listening");
+    ASSERT_GT(api, 0) << p.log();
+    httplib::Client client("127.0.0.1", api);
+    for (const auto& [size, status] : {std::pair{std::size_t{9000}, 200},
+                                      std::pair{std::size_t{900'000}, 200},
+                                      std::pair{std::size_t{1'100'000}, 413}}) {
+        const auto res = client.Post("/api/getOldToken", "openid=o&pad=" + std::string(size, 'x'),
+                                     "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << size;
+        EXPECT_EQ(res->status, status) << size;
+    }
+}
+
 TEST(ProgramTest, BadCommandLineIsRefusedWithUsage) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "http"},
                                                  {"--port", "70000"},

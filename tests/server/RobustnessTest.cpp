@@ -69,6 +69,56 @@ TEST_F(RobustnessTest, OversizedBodyGetsAnHttpErrorAndNothingElseBreaks) {
     expectStillServing();
 }
 
+// A form far past the 8 KB some HTTP libraries allow, but within the server's cap, is read.
+TEST_F(RobustnessTest, FormBodiesUpToTheCapAreServed) {
+    const Session s = signInAs("long forms");
+    const std::string start = "cblType=1&pgno=0&pgsz=5&pad=";
+    for (const std::size_t size : {std::size_t{9000}, kMaxBody}) {
+        const auto res = post("/api/getFolderList", start + std::string(size - start.size(), 'x'),
+                              s.token);
+        ASSERT_TRUE(res) << size;
+        EXPECT_EQ(res->status, 200) << size;
+        EXPECT_EQ(statusOf(parse(res->body)), 1) << size;
+    }
+}
+
+// Text that is not UTF-8 would be stored and sent back raw in answers labelled UTF-8.
+TEST_F(RobustnessTest, FormValuesThatAreNotUtf8AreRefused) {
+    const Session s = signInAs("utf8 check");
+    struct Case {
+        const char* uname;  // form-encoded
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"%E6%A3%8B%E5%8F%8B", true},  // 棋友
+        {"%F0%9F%90%89", true},        // a four-byte character
+        {"%FF", false},
+        {"a%80b", false},         // a lone continuation byte
+        {"%E6%A3", false},        // cut short
+        {"%C0%AF", false},        // an overlong slash
+        {"%ED%A0%80", false},     // a surrogate
+        {"%F4%90%80%80", false},  // past U+10FFFF
+    };
+    std::string token = s.token;
+    for (const Case& c : cases) {
+        const auto answer =
+            call("/api/getWXToken", "openid=" + s.openid + "&uname=" + c.uname +
+                                        "&headimg=&access_token=" + s.accessToken);
+        if (c.accepted) {
+            ASSERT_EQ(statusOf(answer), 1) << c.uname;
+            token = answer["user"]["token"].GetString();
+        } else {
+            EXPECT_EQ(statusOf(answer), kStatusBadRequest) << c.uname;
+            EXPECT_TRUE(answer.HasMember("msg")) << c.uname;
+        }
+    }
+    // Nor in a key, nor on a signed-in endpoint.
+    EXPECT_EQ(statusOf(call("/api/getFolderList", "cblType=1&pgno=0&pgsz=5&%FF=1", token)),
+              kStatusBadRequest);
+    const auto info = call("/api/getUserInfo", "&uid=" + std::to_string(s.uid), token);
+    EXPECT_EQ(std::string(info["user"]["uname"].GetString()), "\xF0\x9F\x90\x89");
+}
+
 TEST_F(RobustnessTest, UnknownPathsAndMethodsGetNotFound) {
     httplib::Client client("127.0.0.1", apiPort_);
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -131,6 +132,7 @@ class ServerFixture : public ::testing::Test {
         std::string error;
         StorageSettings settings;
         settings.tokens = policy_;
+        settings.studyWriteInterval = std::chrono::hours(1);  // tests write study time themselves
         settings.log = [this](std::string_view line) {
             std::lock_guard lock(logMutex_);
             log_.emplace_back(line);

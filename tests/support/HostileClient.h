@@ -5,13 +5,16 @@
 // connection opened and left idle). Header-only; link OpenSSL::SSL.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +28,9 @@ class HostileClient {
   public:
     // Connects to 127.0.0.1:port (and shakes hands when `tls`); nothing when that fails.
     static std::unique_ptr<HostileClient> connect(int port, bool tls) {
+        // TLS writes go through write(), which raises SIGPIPE on a connection the server has
+        // closed; the test wants the failed write instead.
+        ::signal(SIGPIPE, SIG_IGN);
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0) return nullptr;
         std::unique_ptr<HostileClient> client(new HostileClient(fd));
@@ -36,10 +42,8 @@ class HostileClient {
             return nullptr;
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        // A send into a full window must not hang a test: a stalled send counts as refused.
-        const timeval limit{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         if (tls && !client->handshake()) return nullptr;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         return client;
     }
 
@@ -51,39 +55,41 @@ class HostileClient {
     HostileClient(const HostileClient&) = delete;
     HostileClient& operator=(const HostileClient&) = delete;
 
-    // False once the server has closed or reset the connection.
+    // False once the server has closed or reset the connection, or has taken nothing for 2 s.
     bool send(std::string_view bytes) {
         while (!bytes.empty()) {
             const int n = ssl_ ? SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()))
                                : static_cast<int>(::send(fd_, bytes.data(), bytes.size(),
                                                          MSG_NOSIGNAL));
-            if (n <= 0) return false;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (!wouldBlock(n) || !wait(POLLOUT, std::chrono::milliseconds(2000))) return false;
         }
         return true;
     }
 
-    // Whatever arrives within `limit`, stopping early once the peer closes; `closed` tells
+    // Whatever arrives within `limit`, stopping early once the peer closes; closed() tells
     // whether it did.
     std::string receive(std::chrono::milliseconds limit) {
         std::string got;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!closed_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            if (!(ssl_ && SSL_pending(ssl_) > 0)) {
-                pollfd waiting{fd_, POLLIN, 0};
-                if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
-            }
             char buffer[16384];
             const int n = ssl_ ? SSL_read(ssl_, buffer, sizeof buffer)
                                : static_cast<int>(::recv(fd_, buffer, sizeof buffer, 0));
-            if (n <= 0) {
+            if (n > 0) {
+                got.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (!wouldBlock(n)) {
                 closed_ = true;
                 break;
             }
-            got.append(buffer, static_cast<std::size_t>(n));
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !wait(POLLIN, left)) break;
         }
         return got;
     }
@@ -93,14 +99,32 @@ class HostileClient {
         return closed_;
     }
     bool closed() const { return closed_; }
-    // Whether an answer (or the end) is waiting to be read, without reading it.
+    // Whether an answer (or the end) is waiting to be read, without reading it. TLS records
+    // that carry no data (session tickets) do not count.
     bool readable() {
-        pollfd waiting{fd_, POLLIN, 0};
-        return (ssl_ && SSL_pending(ssl_) > 0) || ::poll(&waiting, 1, 0) > 0;
+        if (closed_) return true;
+        char byte = 0;
+        const int n = ssl_ ? SSL_peek(ssl_, &byte, 1)
+                           : static_cast<int>(::recv(fd_, &byte, 1, MSG_PEEK));
+        return n > 0 || !wouldBlock(n);
     }
 
   private:
     explicit HostileClient(int fd) : fd_(fd) {}
+
+    // A read or write that found nothing to do yet, as opposed to an end or an error.
+    bool wouldBlock(int result) const {
+        if (ssl_) {
+            const int e = SSL_get_error(ssl_, result);
+            return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
+        }
+        return result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+
+    bool wait(short events, std::chrono::milliseconds limit) const {
+        pollfd waiting{fd_, events, 0};
+        return ::poll(&waiting, 1, static_cast<int>(limit.count())) > 0;
+    }
 
     bool handshake() {
         ctx_ = SSL_CTX_new(TLS_client_method());

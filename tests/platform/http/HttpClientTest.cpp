@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/http/Fetch.h"
 #include "platform/http/HttpClient.h"
+#include "tests/support/HostileHttpServer.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/RawHttpServer.h"
 
@@ -295,6 +297,42 @@ TEST_F(HttpClientTest, ARequestsOwnReadTimeOutAppliesToItAlone) {
     EXPECT_TRUE(exchange(std::move(patient)).succeeded);
 }
 
+// A server that sends two bytes a second never trips the read time-out; the request's
+// deadline ends it all the same, and the fetch used off the main thread has the same rule.
+TEST_F(HttpClientTest, DeadlineEndsAnAnswerThatDripsPastEveryReadTimeOut) {
+    tavlon_test::HostileHttpServer dripping({std::string(200, ' ') + "{}", 500ms});
+    ASSERT_TRUE(dripping.start());
+    HttpClient::getInstance().setTimeoutForRead(5);
+    HttpClient::getInstance().setRequestDeadline(2);
+    HttpRequest request;
+    request.url = dripping.base() + "/api/x";
+    auto started = std::chrono::steady_clock::now();
+    const HttpResponse response = exchange(request);
+    EXPECT_FALSE(response.succeeded);
+    EXPECT_NE(response.error.find("imeout"), std::string::npos) << response.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the deadline did not apply";
+
+    platform::HttpClientOptions options;
+    options.deadlineSeconds = 2;
+    started = std::chrono::steady_clock::now();
+    const HttpResponse fetched = platform::fetchNow(request, options);
+    EXPECT_FALSE(fetched.succeeded);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
+}
+
+// Without a Content-Length the size cap still holds, however long the answer goes on.
+TEST_F(HttpClientTest, AnAnswerWithoutEndStopsAtTheSizeCap) {
+    tavlon_test::HostileHttpServer endless({std::string(64 * 1024, 'x'), {}, true});
+    ASSERT_TRUE(endless.start());
+    platform::HttpClientOptions options;
+    options.maxBodyBytes = 1 << 20;
+    HttpRequest request;
+    request.url = endless.base() + "/big";
+    const HttpResponse fetched = platform::fetchNow(request, options);
+    EXPECT_FALSE(fetched.succeeded);
+    EXPECT_NE(fetched.error.find("larger than"), std::string::npos) << fetched.error;
+}
+
 TEST_F(HttpClientTest, ConnectTimeOutEndsAConnectionThatIsNeverAccepted) {
     // A listener whose accept queue is full: the kernel drops further connection attempts,
     // so the client waits in connect until its time-out.
@@ -335,6 +373,7 @@ TEST_F(HttpClientTest, TimeOutsStayOnTheSharedClientUntilItIsDiscarded) {
     const platform::HttpClientOptions defaults;
     EXPECT_EQ(HttpClient::getInstance().getTimeoutForConnect(), defaults.connectTimeoutSeconds);
     EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(), defaults.readTimeoutSeconds);
+    EXPECT_EQ(HttpClient::getInstance().getRequestDeadline(), defaults.deadlineSeconds);
 }
 
 class HttpsClientTest : public ::testing::Test {
