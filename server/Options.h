@@ -15,7 +15,7 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8080;
     int signInPort = 8443;  // 0 picks a free port; -1 turns the service off
-    int threads = 256;      // request threads; one per open keep-alive connection
+    int threads = 32;       // threads that serve the connections and run the requests
     std::size_t maxBody = 64 * 1024;
     std::size_t limit = 0;  // games per data file to import; 0 = all
     std::string verifyUrl;  // another sign-in provider to confirm access tokens with

@@ -21,12 +21,23 @@ void Statement::noteFailure() {
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    if (lent_ == nullptr) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    *lent_ = false;
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), next_(other.next_), error_(std::move(other.error_)) {
+    : db_(other.db_),
+      stmt_(other.stmt_),
+      lent_(other.lent_),
+      next_(other.next_),
+      error_(std::move(other.error_)) {
     other.stmt_ = nullptr;
+    other.lent_ = nullptr;
 }
 
 Statement& Statement::bind(std::int64_t value) {
@@ -120,9 +131,12 @@ Database::Database(const std::string& path) {
     }
     sqlite3_busy_timeout(db_, 5000);
     // WAL lets readers run beside the writer; NORMAL sync keeps every committed
-    // transaction through a killed process (only a power cut can lose the last ones).
+    // transaction through a killed process (only a power cut can lose the last ones). No
+    // memory map: a reader drops its whole map whenever another connection has committed, and
+    // each unmap stops every core of the process, so under steady writes a mapped file cost
+    // far more than plain reads from the system's cache.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
-        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=268435456")) {
+        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=0")) {
         error_ = sqlite3_errmsg(db_);
         sqlite3_close(db_);
         db_ = nullptr;
@@ -130,7 +144,24 @@ Database::Database(const std::string& path) {
 }
 
 Database::~Database() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     sqlite3_close(db_);
+}
+
+Statement Database::prepare(std::string_view sql) {
+    if (db_ == nullptr) return Statement(db_, sql);
+    auto [it, fresh] = cache_.try_emplace(std::string(sql));
+    Cached& cached = it->second;
+    if (cached.lent) return Statement(db_, sql);
+    if (fresh &&
+        sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &cached.stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(cached.stmt);
+        cache_.erase(it);
+        return Statement(db_, sql);  // fails again, and says why
+    }
+    cached.lent = true;
+    return Statement(db_, cached.stmt, &cached.lent);
 }
 
 bool Database::exec(const char* sql) {

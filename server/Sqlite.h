@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -14,6 +15,7 @@ namespace server {
 // nothing a client sends can change what a statement does.
 class Statement {
   public:
+    // Prepares a statement of its own, finalized with the object.
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -44,10 +46,14 @@ class Statement {
     std::vector<unsigned char> blob(int column) const;
 
   private:
+    friend class Database;
+    // Borrows a statement of the connection's cache; it goes back, reset, with the object.
+    Statement(sqlite3* db, sqlite3_stmt* stmt, bool* lent) : db_(db), stmt_(stmt), lent_(lent) {}
     void noteFailure();
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* lent_ = nullptr;
     int next_ = 1;
     std::string error_;
 };
@@ -65,16 +71,35 @@ class Database {
     bool ok() const { return db_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+    // The statement for `sql`, prepared on first use and kept: parsing the SQL of every
+    // request cost more than running it. One that is already lent out is prepared anew.
+    Statement prepare(std::string_view sql);
     // Runs SQL text without parameters (schema, pragmas, transaction control).
     bool exec(const char* sql);
     std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+    // Commits of this connection no longer fold the log into the file themselves (a commit
+    // that did would hold every writer behind its disk flushes); checkpoint() does, elsewhere.
+    void leaveCheckpointsToOthers() { sqlite3_wal_autocheckpoint(db_, 0); }
+    // Copies what it can of the log into the file without waiting on anyone; false on failure
+    // (another checkpoint under way is none: it does the same work).
+    bool checkpoint() {
+        if (!db_) return false;
+        const int rc =
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return rc == SQLITE_OK || rc == SQLITE_BUSY;
+    }
     int changes() const { return sqlite3_changes(db_); }
     std::string lastError() const { return db_ ? sqlite3_errmsg(db_) : error_; }
 
   private:
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool lent = false;
+    };
+
     sqlite3* db_ = nullptr;
     std::string error_;
+    std::unordered_map<std::string, Cached> cache_;  // nodes stay put, so `lent` can be pointed at
 };
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() succeeded.

@@ -43,7 +43,10 @@ class Storage::Lease {
 Storage::Storage(std::string path, StorageSettings settings)
     : path_(std::move(path)),
       settings_(std::move(settings)),
-      faults_(settings_.log ? settings_.log : FaultLog::Sink(logLine)) {}
+      faults_(settings_.log ? settings_.log : FaultLog::Sink(logLine)),
+      writes_(path_, [this](std::string_view where, std::string_view cause) {
+          faults_.report(where, cause);
+      }) {}
 
 std::unique_ptr<Storage> Storage::open(const std::string& path, std::string& error,
                                        StorageSettings settings) {
@@ -58,25 +61,39 @@ std::unique_ptr<Storage> Storage::open(const std::string& path, std::string& err
         return nullptr;
     }
     storage->release(std::move(db));
-    storage->studyThread_ =
-        std::jthread([raw = storage.get()](std::stop_token stop) { raw->studyWriter(stop); });
+    storage->upkeepThread_ =
+        std::jthread([raw = storage.get()](std::stop_token stop) { raw->upkeep(stop); });
     return storage;
 }
 
 Storage::~Storage() {
-    studyThread_.request_stop();
+    upkeepThread_.request_stop();
     wake_.notify_all();
-    if (studyThread_.joinable()) studyThread_.join();
+    if (upkeepThread_.joinable()) upkeepThread_.join();
     writeStudyTime();
 }
 
-void Storage::studyWriter(std::stop_token stop) {
+// Study time and checkpoints, each on its own period, on a thread of their own.
+void Storage::upkeep(std::stop_token stop) {
+    using Clock = std::chrono::steady_clock;
+    auto nextStudy = Clock::now() + settings_.studyWriteInterval;
+    auto nextCheckpoint = Clock::now() + settings_.checkpointInterval;
     while (!stop.stop_requested()) {
         {
             std::unique_lock lock(wakeMutex_);
-            wake_.wait_for(lock, stop, settings_.studyWriteInterval, [] { return false; });
+            wake_.wait_until(lock, stop, std::min(nextStudy, nextCheckpoint), [] { return false; });
         }
-        if (!stop.stop_requested()) writeStudyTime();
+        if (stop.stop_requested()) break;
+        const auto now = Clock::now();
+        if (now >= nextStudy) {
+            writeStudyTime();
+            nextStudy = now + settings_.studyWriteInterval;
+        }
+        if (now >= nextCheckpoint) {
+            if (auto db = lease(); db && !db->checkpoint())
+                fault("folding the log into the database", db->lastError());
+            nextCheckpoint = now + settings_.checkpointInterval;
+        }
     }
 }
 
@@ -103,82 +120,84 @@ StorageFailure Storage::fault(std::string_view where, std::string_view cause) {
     return {};
 }
 
+bool Storage::writeFailed(std::string_view where, std::string_view cause) {
+    faults_.report(where, cause);
+    return false;
+}
+
 Stored<SignIn> Storage::issue(Database& db, const User& user, std::int64_t now) {
     const auto token = randomHex(kTokenBytes);
-    if (!token) {
-        return fault("issuing a token", "no random bytes from the system");
-    }
+    if (!token) return fault("issuing a token", "no random bytes from the system");
     auto drop = db.prepare("DELETE FROM tokens WHERE user_id = ?");
-    if (!drop.bind(user.id).run()) {
-        return fault("issuing a token", drop.error());
-    }
+    if (!drop.bind(user.id).run()) return fault("issuing a token", drop.error());
     auto insert =
         db.prepare("INSERT INTO tokens(digest, user_id, issued_at, expires_at) VALUES(?,?,?,?)");
     if (!insert.bind(sha256Hex(*token))
              .bind(user.id)
              .bind(now)
              .bind(now + settings_.tokens.lifetimeSeconds)
-             .run()) {
+             .run())
         return fault("issuing a token", insert.error());
-    }
     return SignIn{user, *token};
 }
 
 Stored<SignIn> Storage::signIn(const std::string& openid, const std::string& uname,
                                const std::string& headimg, std::int64_t now) {
     if (openid.empty()) return Stored<SignIn>::missing();
-    auto db = lease();
-    if (!db) return fault("signing in", db.error());
-    const auto turn = writing();
-    Transaction tx(*db);
-    if (!tx.began()) return fault("signing in", db->lastError());
-    auto upsert = db->prepare(
-        "INSERT INTO users(openid, uname, headimg, created_at) VALUES(?,?,?,?) "
-        "ON CONFLICT(openid) DO UPDATE SET uname = excluded.uname, "
-        "headimg = excluded.headimg");
-    if (!upsert.bind(openid).bind(uname).bind(headimg).bind(now).run())
-        return fault("signing in", upsert.error());
-    auto st =
-        db->prepare("SELECT id, openid, uname, headimg, study_seconds FROM users WHERE openid = ?");
-    st.bind(openid);
-    if (!st.step())
-        return fault("signing in", st.failed() ? st.error() : "the new user is not there");
-    const User user = readUser(st, 0);
-    st.reset();
-    auto issued = issue(*db, user, now);
-    if (!issued) return issued;
-    if (!tx.commit()) return fault("signing in", db->lastError());
-    return issued;
+    constexpr std::string_view kWhere = "signing in";
+    std::optional<SignIn> issued;
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        auto upsert = db.prepare(
+            "INSERT INTO users(openid, uname, headimg, created_at) VALUES(?,?,?,?) "
+            "ON CONFLICT(openid) DO UPDATE SET uname = excluded.uname, "
+            "headimg = excluded.headimg");
+        if (!upsert.bind(openid).bind(uname).bind(headimg).bind(now).run())
+            return writeFailed(kWhere, upsert.error());
+        auto st = db.prepare(
+            "SELECT id, openid, uname, headimg, study_seconds FROM users WHERE openid = ?");
+        st.bind(openid);
+        if (!st.step())
+            return writeFailed(kWhere, st.failed() ? st.error() : "the new user is not there");
+        const User user = readUser(st, 0);
+        st.reset();
+        auto fresh = issue(db, user, now);
+        if (fresh) issued = *fresh;
+        return static_cast<bool>(fresh);
+    });
+    if (!written || !issued) return StorageFailure{};
+    return *issued;
 }
 
 Stored<SignIn> Storage::renew(const std::string& openid, const std::string& presented,
                               std::int64_t now) {
     if (openid.empty() || presented.empty()) return Stored<SignIn>::missing();
-    auto db = lease();
-    if (!db) return fault("renewing a sign-in", db.error());
-    const auto turn = writing();
-    Transaction tx(*db);
-    if (!tx.began())
-        return fault("renewing a sign-in", db->lastError());
-    auto st = db->prepare(
-        "SELECT u.id, u.openid, u.uname, u.headimg, u.study_seconds FROM tokens t "
-        "JOIN users u ON u.id = t.user_id "
-        "WHERE t.digest = ? AND u.openid = ? AND t.expires_at + ? > ?");
-    st.bind(sha256Hex(presented))
-        .bind(openid)
-        .bind(settings_.tokens.renewalGraceSeconds)
-        .bind(now);
-    if (!st.step()) {
-        if (st.failed()) return fault("renewing a sign-in", st.error());
-        return Stored<SignIn>::missing();
-    }
-    const User user = readUser(st, 0);
-    st.reset();
-    auto issued = issue(*db, user, now);
-    if (!issued) return issued;
-    if (!tx.commit())
-        return fault("renewing a sign-in", db->lastError());
-    return issued;
+    constexpr std::string_view kWhere = "renewing a sign-in";
+    std::optional<SignIn> issued;
+    bool refused = false;
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        auto st = db.prepare(
+            "SELECT u.id, u.openid, u.uname, u.headimg, u.study_seconds FROM tokens t "
+            "JOIN users u ON u.id = t.user_id "
+            "WHERE t.digest = ? AND u.openid = ? AND t.expires_at + ? > ?");
+        st.bind(sha256Hex(presented))
+            .bind(openid)
+            .bind(settings_.tokens.renewalGraceSeconds)
+            .bind(now);
+        if (!st.step()) {
+            if (st.failed()) return writeFailed(kWhere, st.error());
+            refused = true;
+            return true;
+        }
+        const User user = readUser(st, 0);
+        st.reset();
+        auto fresh = issue(db, user, now);
+        if (fresh) issued = *fresh;
+        return static_cast<bool>(fresh);
+    });
+    if (!written) return StorageFailure{};
+    if (refused) return Stored<SignIn>::missing();
+    if (!issued) return StorageFailure{};
+    return *issued;
 }
 
 Stored<User> Storage::authenticate(const std::string& token, std::int64_t now) {
@@ -200,38 +219,23 @@ Stored<User> Storage::authenticate(const std::string& token, std::int64_t now) {
 }
 
 bool Storage::writeStudyTime() {
-    auto credits = study_.take();
+    constexpr std::string_view kWhere = "writing study time";
+    const auto credits = study_.take();
     if (credits.empty()) return true;
-    auto db = lease();
-    if (!db) {
-        study_.restore(credits);
-        fault("writing study time", db.error());
-        return false;
-    }
-    const auto turn = writing();
-    Transaction tx(*db);
-    bool written = tx.began();
-    std::string cause = written ? std::string() : db->lastError();
-    // last_seen only moves forward: another writer of the same file may have seen the user
-    // later than this one.
-    auto st = db->prepare(
-        "UPDATE users SET last_seen = MAX(last_seen, ?), study_seconds = study_seconds + ? "
-        "WHERE id = ?");
-    for (const auto& c : credits) {
-        if (!written) break;
-        st.reset();
-        written = st.bind(c.lastSeen).bind(c.seconds).bind(c.userId).run();
-        if (!written) cause = st.error();
-    }
-    st.reset();
-    if (written && !tx.commit()) {
-        written = false;
-        cause = db->lastError();
-    }
-    if (!written) {
-        study_.restore(credits);
-        fault("writing study time", cause);
-    }
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        // last_seen only moves forward: another writer of the same file may have seen the
+        // user later than this one.
+        auto st = db.prepare(
+            "UPDATE users SET last_seen = MAX(last_seen, ?), study_seconds = study_seconds + ? "
+            "WHERE id = ?");
+        for (const auto& c : credits) {
+            st.reset();
+            if (!st.bind(c.lastSeen).bind(c.seconds).bind(c.userId).run())
+                return writeFailed(kWhere, st.error());
+        }
+        return true;
+    });
+    if (!written) study_.restore(credits);
     return written;
 }
 
@@ -306,31 +310,30 @@ Stored<GameRecord> Storage::game(std::int64_t collection, std::int64_t position)
 MarkState Storage::toggleMark(std::int64_t userId, std::int64_t collection, std::int64_t position,
                               std::int64_t now) {
     constexpr std::string_view kWhere = "marking a game";
-    auto db = lease();
-    if (!db) return fault(kWhere, db.error());
-    const auto turn = writing();
-    Transaction tx(*db);
-    if (!tx.began()) return fault(kWhere, db->lastError());
-    auto find = db->prepare(
-        "SELECT game_id FROM collection_games WHERE collection_id = ? AND position = ?");
-    find.bind(collection).bind(position);
-    if (!find.step()) {
-        if (find.failed()) return fault(kWhere, find.error());
-        return MarkState::NoSuchGame;
-    }
-    const std::int64_t gameId = find.integer(0);
-    find.reset();
-    auto drop = db->prepare("DELETE FROM marks WHERE user_id = ? AND game_id = ?");
-    if (!drop.bind(userId).bind(gameId).run()) return fault(kWhere, drop.error());
-    MarkState state = MarkState::Unmarked;
-    if (db->changes() == 0) {
-        auto add = db->prepare("INSERT INTO marks(user_id, game_id, marked_at) VALUES(?,?,?)");
-        if (!add.bind(userId).bind(gameId).bind(now).run())
-            return fault(kWhere, add.error());
+    MarkState state = MarkState::Failed;
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        auto find = db.prepare(
+            "SELECT game_id FROM collection_games WHERE collection_id = ? AND position = ?");
+        find.bind(collection).bind(position);
+        if (!find.step()) {
+            if (find.failed()) return writeFailed(kWhere, find.error());
+            state = MarkState::NoSuchGame;
+            return true;
+        }
+        const std::int64_t gameId = find.integer(0);
+        find.reset();
+        auto drop = db.prepare("DELETE FROM marks WHERE user_id = ? AND game_id = ?");
+        if (!drop.bind(userId).bind(gameId).run()) return writeFailed(kWhere, drop.error());
+        if (db.changes() != 0) {
+            state = MarkState::Unmarked;
+            return true;
+        }
+        auto add = db.prepare("INSERT INTO marks(user_id, game_id, marked_at) VALUES(?,?,?)");
+        if (!add.bind(userId).bind(gameId).bind(now).run()) return writeFailed(kWhere, add.error());
         state = MarkState::Marked;
-    }
-    if (!tx.commit()) return fault(kWhere, db->lastError());
-    return state;
+        return true;
+    });
+    return written ? state : MarkState::Failed;
 }
 
 Stored<std::vector<EndgameLevel>> Storage::endgameLevels(std::int64_t pid) {
@@ -378,21 +381,16 @@ Stored<std::vector<std::int64_t>> Storage::solvedLevels(std::int64_t userId, std
 
 Outcome Storage::markSolved(std::int64_t userId, std::int64_t levelId, std::int64_t now) {
     constexpr std::string_view kWhere = "marking an endgame solved";
-    auto db = lease();
-    if (!db) return fault(kWhere, db.error());
-    auto exists = db->prepare("SELECT 1 FROM endgame_levels WHERE id = ?");
-    exists.bind(levelId);
-    if (!exists.step()) {
-        if (exists.failed()) return fault(kWhere, exists.error());
-        return Outcome::Missing;
-    }
-    exists.reset();
-    const auto turn = writing();
-    auto add = db->prepare(
-        "INSERT OR IGNORE INTO endgame_solved(user_id, level_id, solved_at) VALUES(?,?,?)");
-    if (!add.bind(userId).bind(levelId).bind(now).run())
-        return fault(kWhere, add.error());
-    return Outcome::Found;
+    const auto level = endgameLevel(levelId);
+    if (!level) return level.outcome();
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        auto add = db.prepare(
+            "INSERT OR IGNORE INTO endgame_solved(user_id, level_id, solved_at) VALUES(?,?,?)");
+        if (!add.bind(userId).bind(levelId).bind(now).run())
+            return writeFailed(kWhere, add.error());
+        return true;
+    });
+    return written ? Outcome::Found : Outcome::Failed;
 }
 
 bool Storage::libraryEmpty() {

@@ -16,6 +16,7 @@
 #include "server/FaultLog.h"
 #include "server/Sqlite.h"
 #include "server/StudyClock.h"
+#include "server/WriteQueue.h"
 
 namespace server {
 
@@ -120,12 +121,13 @@ struct StorageSettings {
     std::function<void(std::string_view line)> log;
     // How often study time noted by token checks is written out.
     std::chrono::milliseconds studyWriteInterval{2000};
+    // How often the write-ahead log is folded into the database file, away from the writes.
+    std::chrono::milliseconds checkpointInterval{200};
 };
 
-// Every query of the game server; the one module that knows the database. Each call borrows
-// one connection from a small pool, so request threads read in parallel (WAL). Writes take
-// their turn in this process's own queue and run as short transactions, so a writer never
-// sleeps in SQLite's busy handler behind another writer of this server.
+// Every query of the game server; the one module that knows the database. Each read borrows
+// one connection from a small pool, so request threads read in parallel (WAL). Writes go
+// through one queue that runs those waiting together, in one short transaction.
 class Storage {
   public:
     // Opens the file, checks that it is a sound database of ours (or empty) and brings its
@@ -180,11 +182,11 @@ class Storage {
     Storage(std::string path, StorageSettings settings);
     Lease lease();
     void release(std::unique_ptr<Database> db);
-    std::unique_lock<std::mutex> writing() { return std::unique_lock(writer_); }
     Stored<SignIn> issue(Database& db, const User& user, std::int64_t now);
     // Logs the cause once and answers a failure.
     StorageFailure fault(std::string_view where, std::string_view cause);
-    void studyWriter(std::stop_token stop);
+    bool writeFailed(std::string_view where, std::string_view cause);  // the same, in a write
+    void upkeep(std::stop_token stop);
 
     std::string path_;
     StorageSettings settings_;
@@ -192,10 +194,10 @@ class Storage {
     StudyClock study_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Database>> pool_;
-    std::mutex writer_;
+    WriteQueue writes_;
     std::mutex wakeMutex_;
     std::condition_variable_any wake_;
-    std::jthread studyThread_;  // last: stopped before the members it uses go
+    std::jthread upkeepThread_;  // last: stopped before the members it uses go
 };
 
 }  // namespace server

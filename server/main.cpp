@@ -1,6 +1,5 @@
 // tavlon-server: the local game server and the development sign-in service.
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <chrono>
 
@@ -14,6 +13,7 @@
 #include "server/HttpServer.h"
 #include "server/Log.h"
 #include "server/Options.h"
+#include "server/Process.h"
 #include "server/RemoteVerifier.h"
 #include "server/SeedImport.h"
 #include "server/SignInService.h"
@@ -42,15 +42,6 @@ int runImport(const server::Options& o) {
     return 0;
 }
 
-// Every connection is a descriptor; the soft limit is often far below what the system allows.
-void raiseFileLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 // The host part of an address the service gives out: a wildcard bind is reached on loopback.
 std::string urlHost(const std::string& host) {
     if (host == "0.0.0.0" || host == "::" || host.empty()) return "127.0.0.1";
@@ -58,7 +49,8 @@ std::string urlHost(const std::string& host) {
 }
 
 int serve(const server::Options& o) {
-    raiseFileLimit();
+    server::raiseFileLimit();
+    server::keepFreedMemory();
     std::string error;
     server::StorageSettings storageSettings;
     storageSettings.tokens.lifetimeSeconds = o.tokenDays * 24 * 3600;

@@ -3,7 +3,7 @@
 // connections. Prints requests per second, latency percentiles and the error count.
 //
 //   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 32] [--db FILE]
-//               [--slow N] [--writes PERCENT]
+//               [--slow N] [--writes PERCENT] [--port N]
 //
 // --games 0 imports the whole library; --db loads an existing database instead.
 // --slow N adds N hostile connections beside the clients, each sending one header line every
@@ -11,6 +11,9 @@
 // then that of the normal clients beside them.
 // --writes P makes P % of the requests mark toggles, all on the games of one shared user, so
 // every writer contends for the same rows; read and write latencies are printed apart.
+// --port N measures a tavlon-server already running on 127.0.0.1:N over the database given
+// with --db (where the clients are signed in), so that servers can be compared as separate
+// processes; otherwise the server runs in this process, with the server program's settings.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -33,6 +36,7 @@
 #include "server/Form.h"
 #include "server/GameServer.h"
 #include "server/HttpServer.h"
+#include "server/Process.h"
 #include "server/SeedImport.h"
 #include "server/Storage.h"
 
@@ -48,6 +52,7 @@ struct Settings {
     std::string db;  // an existing database to load instead of importing a fresh one
     int slow = 0;
     int writes = 0;  // percent
+    int port = 0;    // an external server
 };
 
 Settings parse(int argc, char** argv) {
@@ -62,6 +67,7 @@ Settings parse(int argc, char** argv) {
         if (key == "--db") s.db = argv[i + 1];
         if (key == "--slow" && value >= 0) s.slow = static_cast<int>(value);
         if (key == "--writes" && value >= 0 && value <= 100) s.writes = static_cast<int>(value);
+        if (key == "--port" && value > 0 && value < 65536) s.port = static_cast<int>(value);
     }
     return s;
 }
@@ -238,6 +244,8 @@ double percentileMs(const std::vector<std::uint32_t>& sorted, double p) {
 
 int main(int argc, char** argv) {
     const Settings settings = parse(argc, argv);
+    server::raiseFileLimit();
+    if (settings.port == 0) server::keepFreedMemory();
     const auto dir = std::filesystem::temp_directory_path() /
                      ("tavlon-server-load-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -278,11 +286,14 @@ int main(int argc, char** argv) {
     Nobody nobody;
     server::GameServer game(*storage, nobody, [] { return server::systemSeconds(); });
     server::HttpServer http(server::HttpLimits{}, settings.threads);
-    game.mount(http, false);
-    std::string bindError;
-    const int port = http.bind("127.0.0.1", 0, bindError);
-    if (port < 0) return std::fprintf(stderr, "server_load: %s\n", bindError.c_str()), 1;
-    http.start();
+    int port = settings.port;
+    if (port == 0) {
+        game.mount(http, false);
+        std::string bindError;
+        port = http.bind("127.0.0.1", 0, bindError);
+        if (port < 0) return std::fprintf(stderr, "server_load: %s\n", bindError.c_str()), 1;
+        http.start();
+    }
 
     std::atomic<bool> stopSlow{false};
     std::atomic<std::uint64_t> slowClosed{0};

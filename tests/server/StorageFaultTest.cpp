@@ -110,6 +110,11 @@ TEST_F(StorageFaultTest, DamagedRecordsAndPagesAreStorageFailuresNotMissingGames
     std::fseek(f, 2 * 4096, SEEK_SET);
     std::fwrite(garbage.data(), 1, garbage.size(), f);
     std::fclose(f);
+    {
+        // A commit, as any write would make, so that no connection reads from a copy it kept.
+        Database db(dbPath_);
+        ASSERT_TRUE(db.exec("PRAGMA user_version = 1"));
+    }
     for (int position = 0; position < 3; ++position) {
         const int status = statusOf(
             call("/api/getCbrInfo", "cblIndex=1&cbrIndex=" + std::to_string(position), s.token));
