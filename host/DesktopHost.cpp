@@ -134,8 +134,9 @@ std::optional<std::string> DesktopHost::fetchCode() {
     limits.maxBodyBytes = 64 * 1024;
     limits.caFile = config_.caFile;
     platform::HttpRequest request;
-    request.url = config_.signInBaseUrl + config_.authorizePath + "?appid=" +
-                  formEncode(config_.appId) + "&nickname=" + formEncode(config_.nickname);
+    request.url = config_.signInBaseUrl + config_.authorizePath +
+                  "?appid=" + formEncode(config_.appId) +
+                  "&nickname=" + formEncode(config_.nickname);
     const platform::HttpResponse res = platform::fetchNow(request, limits);
     if (!res.succeeded || res.responseCode != 200) {
         log("sign-in: the sign-in service did not answer" +

@@ -13,7 +13,8 @@ constexpr std::int64_t kMaxPageSize = 1000;
 constexpr std::size_t kMaxTextField = 1024;
 
 std::string storageFailed() {
-    return failure(kStatusStorageFailed, "the server cannot reach its data just now; try again later");
+    return failure(kStatusStorageFailed,
+                   "the server cannot reach its data just now; try again later");
 }
 
 std::string signInAnswer(const SignIn& signIn) {

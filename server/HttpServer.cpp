@@ -73,8 +73,8 @@ bool acceptsGzip(std::string_view header) {
         if (!sameText(trimmed(item.substr(0, semicolon)), "gzip")) continue;
         if (semicolon == std::string_view::npos) return true;
         const std::string_view weight = trimmed(item.substr(semicolon + 1));
-        return weight.rfind("q=", 0) != 0 || std::strtod(std::string(weight.substr(2)).c_str(),
-                                                         nullptr) > 0;
+        return weight.rfind("q=", 0) != 0 ||
+               std::strtod(std::string(weight.substr(2)).c_str(), nullptr) > 0;
     }
     return false;
 }
@@ -159,7 +159,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     }
 
     void start() {
-        asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->begin(); });
+        asio::dispatch(stream_.get_executor(),
+                       [self = this->shared_from_this()] { self->begin(); });
     }
 
   private:
@@ -189,8 +190,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
         }
         const bool busy = shared_.table.open() > limits().busyConnections;
         lowest().expires_after(busy ? limits().busyKeepAliveIdle : limits().keepAliveIdle);
-        ticket_ = shared_.table.idle(
-            [weak = this->weak_from_this(), executor = stream_.get_executor()] {
+        ticket_ =
+            shared_.table.idle([weak = this->weak_from_this(), executor = stream_.get_executor()] {
                 asio::post(executor, [weak] {
                     if (const auto self = weak.lock()) self->closeIdle();
                 });
@@ -223,9 +224,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
         parser_->body_limit(static_cast<std::uint64_t>(limits().maxBodyBytes));
         lowest().expires_at(deadline_);
         http::async_read_header(stream_, buffer_, *parser_,
-                                [self = this->shared_from_this()](const ErrorCode& ec, std::size_t) {
-                                    self->onHeader(ec);
-                                });
+                                [self = this->shared_from_this()](
+                                    const ErrorCode& ec, std::size_t) { self->onHeader(ec); });
     }
 
     void onHeader(const ErrorCode& ec) {
@@ -311,12 +311,13 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
         response_.keep_alive(keep);
         response_.prepare_payload();
         lowest().expires_after(limits().writeDeadline);
-        http::async_write(stream_, response_,
-                          [self = this->shared_from_this(), keep](const ErrorCode& ec, std::size_t) {
-                              if (ec) return;
-                              if (keep) return self->awaitNext();
-                              self->finish();
-                          });
+        http::async_write(
+            stream_, response_,
+            [self = this->shared_from_this(), keep](const ErrorCode& ec, std::size_t) {
+                if (ec) return;
+                if (keep) return self->awaitNext();
+                self->finish();
+            });
     }
 
     // A peer that was refused may still be sending: read that away before closing. Otherwise
@@ -325,7 +326,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
         lowest().expires_after(kLinger);
         if constexpr (kTls) {
             if (!refused_)
-                return stream_.async_shutdown([self = this->shared_from_this()](const ErrorCode&) {});
+                return stream_.async_shutdown(
+                    [self = this->shared_from_this()](const ErrorCode&) {});
         } else {
             ErrorCode ignored;
             lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -334,12 +336,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     }
 
     void drain() {
-        stream_.async_read_some(
-            asio::buffer(scratch_),
-            [self = this->shared_from_this()](const ErrorCode& ec, std::size_t n) {
-                self->drained_ += n;
-                if (!ec && self->drained_ < kLingerBytes) self->drain();
-            });
+        stream_.async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](
+                                                            const ErrorCode& ec, std::size_t n) {
+            self->drained_ += n;
+            if (!ec && self->drained_ < kLingerBytes) self->drain();
+        });
     }
 
     Shared& shared_;
@@ -472,7 +473,8 @@ void HttpServer::route(std::string method, std::string path, WebHandler handler)
 }
 
 void HttpServer::routePrefix(std::string method, std::string prefix, WebHandler handler) {
-    impl_->shared.routes.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
+    impl_->shared.routes.push_back(
+        {std::move(method), std::move(prefix), true, std::move(handler)});
 }
 
 void HttpServer::setFallback(WebHandler handler) {
@@ -483,8 +485,7 @@ void HttpServer::setRefusalBody(std::function<std::string(int, std::string_view)
     impl_->shared.refusalBody = std::move(body);
 }
 
-void HttpServer::setLogger(
-    std::function<void(std::string_view, std::string_view, int)> logger) {
+void HttpServer::setLogger(std::function<void(std::string_view, std::string_view, int)> logger) {
     impl_->shared.logger = std::move(logger);
 }
 

@@ -112,8 +112,8 @@ using Tables = std::map<std::string, std::set<std::string>>;
 
 Tables tablesOf(Database& db) {
     Tables tables;
-    auto names =
-        db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    auto names = db.prepare(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     while (names.step()) tables[names.text(0)];
     for (auto& [table, columns] : tables) {
         auto st = db.prepare("PRAGMA table_info(\"" + table + "\")");

@@ -171,8 +171,8 @@ bool isOurOpenid(std::string_view id) {
 void SignInService::mount(HttpServer& https) const {
     https.route("GET", "/sns/oauth2/access_token", [this](const WebRequest& req) {
         const Form q = Form::parse(req.query);
-        return json(accessToken(q.text("appid"), q.text("secret"), q.text("code"),
-                                q.text("grant_type")));
+        return json(
+            accessToken(q.text("appid"), q.text("secret"), q.text("code"), q.text("grant_type")));
     });
     https.route("GET", "/sns/userinfo", [this](const WebRequest& req) {
         const Form q = Form::parse(req.query);
@@ -203,8 +203,8 @@ void SignInService::mount(HttpServer& https) const {
         constexpr std::string_view kPrefix = "/dev/headimg/", kSuffix = ".png";
         std::string_view name(req.path);
         name.remove_prefix(kPrefix.size());
-        const bool png = name.size() > kSuffix.size() &&
-                         name.substr(name.size() - kSuffix.size()) == kSuffix;
+        const bool png =
+            name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix;
         if (png) name.remove_suffix(kSuffix.size());
         if (!png || !isOurOpenid(name)) return json(error(kInvalidCredential, "not found"), 404);
         WebAnswer a;

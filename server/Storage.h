@@ -147,8 +147,7 @@ class Storage {
                           const std::string& headimg, std::int64_t now);
     // Re-issues a token for `openid` only when `presented` is a token of that same user
     // that is current or expired less than the grace period ago; missing otherwise.
-    Stored<SignIn> renew(const std::string& openid, const std::string& presented,
-                         std::int64_t now);
+    Stored<SignIn> renew(const std::string& openid, const std::string& presented, std::int64_t now);
     // The user a current token belongs to, with the study time stored so far. A read only:
     // the request is noted for study time, which is written out later.
     Stored<User> authenticate(const std::string& token, std::int64_t now);

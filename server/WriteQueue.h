@@ -25,7 +25,8 @@ class WriteQueue {
     using Write = std::function<bool(Database& db)>;
     using Report = std::function<void(std::string_view where, std::string_view cause)>;
 
-    WriteQueue(std::string path, Report report) : path_(std::move(path)), report_(std::move(report)) {}
+    WriteQueue(std::string path, Report report)
+        : path_(std::move(path)), report_(std::move(report)) {}
 
     // Runs `write` in the next batch; true when it succeeded and its batch was committed.
     bool run(std::string_view where, const Write& write);

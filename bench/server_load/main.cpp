@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -108,8 +108,8 @@ bool toggled(const httplib::Result& res) {
 }
 
 void runClient(int port, const server::SignIn& who, const Library& lib, const SharedWriter& writer,
-               int writePercent, const std::atomic<bool>& go, Clock::time_point& end,
-               unsigned seed, ClientResult& out) {
+               int writePercent, const std::atomic<bool>& go, Clock::time_point& end, unsigned seed,
+               ClientResult& out) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
@@ -133,8 +133,7 @@ void runClient(int port, const server::SignIn& who, const Library& lib, const Sh
             const auto res = client.Post("/api/operMyLabel", writerHeaders, body,
                                          "application/x-www-form-urlencoded");
             out.writeMicros.push_back(static_cast<std::uint32_t>(
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0)
-                    .count()));
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count()));
             if (!toggled(res) && out.errors++ < 2)
                 std::fprintf(stderr, "failed mark toggle: %s\n",
                              res ? res->body.substr(0, 120).c_str()
@@ -309,8 +308,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < settings.clients; ++i)
         clients.emplace_back(runClient, port, std::cref(users[static_cast<std::size_t>(i)]),
                              std::cref(lib), std::cref(writer), settings.writes, std::cref(go),
-                             std::ref(end),
-                             1234u + static_cast<unsigned>(i),
+                             std::ref(end), 1234u + static_cast<unsigned>(i),
                              std::ref(results[static_cast<std::size_t>(i)]));
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every client connected
     const auto start = Clock::now();

@@ -116,8 +116,8 @@ std::uint64_t HttpClient::send(HttpRequest request) {
                                                   : connectTimeout_ * 1000L;
     job.readTimeoutMs = request.readTimeout ? static_cast<long>(request.readTimeout->count())
                                             : readTimeout_ * 1000L;
-    job.deadlineMs = request.deadline ? static_cast<long>(request.deadline->count())
-                                      : deadline_ * 1000L;
+    job.deadlineMs =
+        request.deadline ? static_cast<long>(request.deadline->count()) : deadline_ * 1000L;
     job.caFile = options_.caFile;
     job.maxBodyBytes = options_.maxBodyBytes;
     job.userAgent = options_.userAgent;

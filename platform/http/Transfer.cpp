@@ -65,8 +65,7 @@ void Transfer::configure() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     // gzip only: it saves most of a record's bytes, and brotli costs a server far more CPU.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
-    if (!job.userAgent.empty())
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, job.userAgent.c_str());
+    if (!job.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, job.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(job.connectTimeoutMs, 0L));
     if (job.readTimeoutMs > 0) {
         // A read time-out is the longest wait without a byte arriving, not a cap on the
@@ -77,8 +76,7 @@ void Transfer::configure() {
     }
     // However the bytes come (a drip that keeps every read alive, say), the exchange ends here.
     if (job.deadlineMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.deadlineMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(job.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // The system store stays trusted (its directory); the file adds to it.

@@ -189,8 +189,8 @@ TEST(DesktopHost, AHostileSignInServiceNeitherCrashesNorHoldsTheHost) {
     const Case cases[] = {
         {"nested three million deep", {std::string(3'000'000, '['), {}, false}},
         {"a body without end", {std::string(64 * 1024, ' '), {}, true}},
-        {"one byte every 200 ms", {std::string(100, ' ') + R"({"code":"late"})",
-                                   std::chrono::milliseconds(200), false}},
+        {"one byte every 200 ms",
+         {std::string(100, ' ') + R"({"code":"late"})", std::chrono::milliseconds(200), false}},
     };
     for (const Case& c : cases) {
         tavlon_test::HostileHttpServer service(c.answer);

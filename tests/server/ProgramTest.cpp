@@ -207,9 +207,9 @@ TEST(ProgramTest, MaxBodyOptionIsTheCapOfEveryForm) {
     const int api = p.waitForPort("game server listening");
     ASSERT_GT(api, 0) << p.log();
     httplib::Client client("127.0.0.1", api);
-    for (const auto& [size, status] : {std::pair{std::size_t{9000}, 200},
-                                      std::pair{std::size_t{900'000}, 200},
-                                      std::pair{std::size_t{1'100'000}, 413}}) {
+    for (const auto& [size, status] :
+         {std::pair{std::size_t{9000}, 200}, std::pair{std::size_t{900'000}, 200},
+          std::pair{std::size_t{1'100'000}, 413}}) {
         const auto res = client.Post("/api/getOldToken", "openid=o&pad=" + std::string(size, 'x'),
                                      "application/x-www-form-urlencoded");
         ASSERT_TRUE(res) << size;

@@ -34,8 +34,7 @@ TEST(RemoteVerifierTest, OnlyAWellFormedYesConfirmsAndNoAnswerCanHurt) {
         {"not JSON", {"<html>ok</html>"}, false},
         {"nested three million deep", {std::string(3'000'000, '[')}, false},
         {"a body without end", {std::string(64 * 1024, ' '), {}, true}, false},
-        {"a yes one byte every 100 ms", {std::string(100, ' ') + R"({"errcode":0})", 100ms},
-         false},
+        {"a yes one byte every 100 ms", {std::string(100, ' ') + R"({"errcode":0})", 100ms}, false},
     };
     HostileHttpServer provider({});
     ASSERT_TRUE(provider.start());

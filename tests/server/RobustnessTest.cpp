@@ -74,8 +74,8 @@ TEST_F(RobustnessTest, FormBodiesUpToTheCapAreServed) {
     const Session s = signInAs("long forms");
     const std::string start = "cblType=1&pgno=0&pgsz=5&pad=";
     for (const std::size_t size : {std::size_t{9000}, kMaxBody}) {
-        const auto res = post("/api/getFolderList", start + std::string(size - start.size(), 'x'),
-                              s.token);
+        const auto res =
+            post("/api/getFolderList", start + std::string(size - start.size(), 'x'), s.token);
         ASSERT_TRUE(res) << size;
         EXPECT_EQ(res->status, 200) << size;
         EXPECT_EQ(statusOf(parse(res->body)), 1) << size;
@@ -101,9 +101,8 @@ TEST_F(RobustnessTest, FormValuesThatAreNotUtf8AreRefused) {
     };
     std::string token = s.token;
     for (const Case& c : cases) {
-        const auto answer =
-            call("/api/getWXToken", "openid=" + s.openid + "&uname=" + c.uname +
-                                        "&headimg=&access_token=" + s.accessToken);
+        const auto answer = call("/api/getWXToken", "openid=" + s.openid + "&uname=" + c.uname +
+                                                        "&headimg=&access_token=" + s.accessToken);
         if (c.accepted) {
             ASSERT_EQ(statusOf(answer), 1) << c.uname;
             token = answer["user"]["token"].GetString();

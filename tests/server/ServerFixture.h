@@ -6,14 +6,14 @@
 
 #include <unistd.h>
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/Certificate.h"
 #include "server/GameServer.h"

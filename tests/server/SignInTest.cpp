@@ -172,15 +172,15 @@ TEST_F(SignInTest, GeneratedFacesUseTheServicesOwnAddressNotTheHostHeader) {
     httplib::SSLClient client("localhost", httpsPort_);
     client.set_ca_cert_path(cert_.c_str());
     client.enable_server_certificate_verification(true);
-    const auto code = client.Get(
-        (std::string("/dev/authorize?appid=") + kAppId + "&nickname=mallory").c_str(),
-        {{"Host", "evil.example"}});
+    const auto code =
+        client.Get((std::string("/dev/authorize?appid=") + kAppId + "&nickname=mallory").c_str(),
+                   {{"Host", "evil.example"}});
     ASSERT_TRUE(code);
     const auto c = parse(code->body);
     ASSERT_TRUE(c.HasMember("code")) << code->body;
-    const auto a = wechat(std::string("/sns/oauth2/access_token?appid=") + kAppId + "&secret=" +
-                          kSecret + "&code=" + c["code"].GetString() +
-                          "&grant_type=authorization_code");
+    const auto a =
+        wechat(std::string("/sns/oauth2/access_token?appid=") + kAppId + "&secret=" + kSecret +
+               "&code=" + c["code"].GetString() + "&grant_type=authorization_code");
     const auto info = wechat(std::string("/sns/userinfo?access_token=") +
                              a["access_token"].GetString() + "&openid=" + a["openid"].GetString());
     const std::string url = info["headimgurl"].GetString();

@@ -58,9 +58,9 @@ TEST_F(StorageFaultTest, AFullDiskIsAnsweredAsAStorageFailureAndLoggedOncePerCau
         now_ += 60;
         call("/api/getFolderList", "cblType=1&pgno=0&pgsz=5", s.token);  // a minute of study
         for (int attempt = 0; attempt < 3; ++attempt) {
-            EXPECT_EQ(statusOf(call("/api/setMyEndGame", "endId=" + endId + "&uid=" + uid,
-                                    s.token)),
-                      kStatusStorageFailed);
+            EXPECT_EQ(
+                statusOf(call("/api/setMyEndGame", "endId=" + endId + "&uid=" + uid, s.token)),
+                kStatusStorageFailed);
             if (attempt == 0) linesAfterFirst = faultLines();
         }
         EXPECT_EQ(statusOf(call("/api/getOldToken", "openid=" + s.openid, s.token)),
@@ -85,9 +85,10 @@ TEST_F(StorageFaultTest, DamagedRecordsAndPagesAreStorageFailuresNotMissingGames
     const Session s = signInAs("reader of damage");
     {
         Database db(dbPath_);
-        ASSERT_TRUE(db.exec("UPDATE games SET record = x'00112233' WHERE id = "
-                            "(SELECT game_id FROM collection_games WHERE collection_id = 1 AND "
-                            "position = 1)"));
+        ASSERT_TRUE(
+            db.exec("UPDATE games SET record = x'00112233' WHERE id = "
+                    "(SELECT game_id FROM collection_games WHERE collection_id = 1 AND "
+                    "position = 1)"));
     }
     EXPECT_EQ(statusOf(call("/api/getCbrInfo", "cblIndex=1&cbrIndex=1", s.token)),
               kStatusStorageFailed);
@@ -153,10 +154,10 @@ TEST_F(StorageFaultTest, MarkTogglesOfManyWritersAtOnceAllLand) {
             client.set_keep_alive(true);
             for (int i = 0; i < kToggles; ++i) {
                 const int game = (w + i) % 3;
-                const auto res = client.Post(
-                    "/api/operMyLabel", {{"Authorization", s.token}},
-                    "cblIndex=1&cbrIndex=" + std::to_string(game + 1) + "&uid=" + uid,
-                    "application/x-www-form-urlencoded");
+                const auto res =
+                    client.Post("/api/operMyLabel", {{"Authorization", s.token}},
+                                "cblIndex=1&cbrIndex=" + std::to_string(game + 1) + "&uid=" + uid,
+                                "application/x-www-form-urlencoded");
                 const int status = statusOf(parse(res ? res->body : std::string()));
                 if (status == 1 || status == 2)
                     ++toggles[game];

@@ -104,13 +104,14 @@ void makeOlderDatabase(const std::string& path) {
         ASSERT_TRUE(Storage::open(path, error)) << error;
     }
     Database db(path);
-    ASSERT_TRUE(db.exec(
-        "ALTER TABLE collections DROP COLUMN size;"
-        "PRAGMA application_id = 0; PRAGMA user_version = 0;"
-        "INSERT INTO categories VALUES(2, 'c', 0);"
-        "INSERT INTO collections VALUES(7, 2, 0, 'old', 0);"
-        "INSERT INTO games VALUES(1, 's1', 'e', 't', 0, x'00', 1), (2, 's2', 'e', 't', 0, x'00', 1);"
-        "INSERT INTO collection_games VALUES(7, 0, 1), (7, 1, 2);"))
+    ASSERT_TRUE(
+        db.exec("ALTER TABLE collections DROP COLUMN size;"
+                "PRAGMA application_id = 0; PRAGMA user_version = 0;"
+                "INSERT INTO categories VALUES(2, 'c', 0);"
+                "INSERT INTO collections VALUES(7, 2, 0, 'old', 0);"
+                "INSERT INTO games VALUES(1, 's1', 'e', 't', 0, x'00', 1), (2, 's2', 'e', 't', 0, "
+                "x'00', 1);"
+                "INSERT INTO collection_games VALUES(7, 0, 1), (7, 1, 2);"))
         << db.lastError();
 }
 

@@ -48,9 +48,7 @@ class TransportTest : public ServerFixture {
         return sent;
     }
 
-    void expectStillServing() {
-        EXPECT_GT(signInAs("still here").uid, 0);
-    }
+    void expectStillServing() { EXPECT_GT(signInAs("still here").uid, 0); }
 };
 
 TEST_F(TransportTest, BodiesOverTheCapAreRefusedWhileTheyArriveWhateverTheirFraming) {
@@ -60,8 +58,8 @@ TEST_F(TransportTest, BodiesOverTheCapAreRefusedWhileTheyArriveWhateverTheirFram
         for (const bool chunked : {true, false}) {
             auto c = HostileClient::connect(portOf(t), t.tls);
             ASSERT_TRUE(c) << t.name;
-            const std::string framing = chunked ? "Transfer-Encoding: chunked\r\n"
-                                                : "Content-Length: 1000000000\r\n";
+            const std::string framing =
+                chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: 1000000000\r\n";
             ASSERT_TRUE(c->send(std::string("POST ") + t.path + " HTTP/1.1\r\nHost: x\r\n" +
                                 framing +
                                 "Content-Type: application/x-www-form-urlencoded\r\n\r\n"));
@@ -203,8 +201,7 @@ TEST_F(BusyServerTest, IdleKeepAliveConnectionsAreClosedOldestFirstWhenTheServer
     // Those still open are kept alive and served.
     std::size_t served = 0;
     for (auto& c : idle)
-        if (!c->readable() && c->send(request) && statusCodeOf(c->receive(500ms)) == 200)
-            ++served;
+        if (!c->readable() && c->send(request) && statusCodeOf(c->receive(500ms)) == 200) ++served;
     EXPECT_GT(served, 0u);
     EXPECT_GT(signInAs("newcomer").uid, 0);
 }

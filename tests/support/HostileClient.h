@@ -58,9 +58,9 @@ class HostileClient {
     // False once the server has closed or reset the connection, or has taken nothing for 2 s.
     bool send(std::string_view bytes) {
         while (!bytes.empty()) {
-            const int n = ssl_ ? SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()))
-                               : static_cast<int>(::send(fd_, bytes.data(), bytes.size(),
-                                                         MSG_NOSIGNAL));
+            const int n =
+                ssl_ ? SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()))
+                     : static_cast<int>(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL));
             if (n > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(n));
                 continue;
@@ -104,8 +104,8 @@ class HostileClient {
     bool readable() {
         if (closed_) return true;
         char byte = 0;
-        const int n = ssl_ ? SSL_peek(ssl_, &byte, 1)
-                           : static_cast<int>(::recv(fd_, &byte, 1, MSG_PEEK));
+        const int n =
+            ssl_ ? SSL_peek(ssl_, &byte, 1) : static_cast<int>(::recv(fd_, &byte, 1, MSG_PEEK));
         return n > 0 || !wouldBlock(n);
     }
 
@@ -129,7 +129,8 @@ class HostileClient {
     bool handshake() {
         ctx_ = SSL_CTX_new(TLS_client_method());
         if (!ctx_) return false;
-        SSL_CTX_set_verify(ctx_, SSL_VERIFY_NONE, nullptr);  // the peer's identity is not tested here
+        SSL_CTX_set_verify(ctx_, SSL_VERIFY_NONE,
+                           nullptr);  // the peer's identity is not tested here
         ssl_ = SSL_new(ctx_);
         return ssl_ && SSL_set_fd(ssl_, fd_) == 1 && SSL_connect(ssl_) == 1;
     }
