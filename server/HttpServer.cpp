@@ -30,7 +30,9 @@
 #include "server/ConnectionTable.h"
 
 namespace server {
-namespace {
+// Named rather than anonymous: HttpServer::Impl holds these, and the file is also compiled
+// inside unity batches.
+namespace transport {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -264,6 +266,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     }
 
     void dispatch() {
+        // The request is in; the handler's time is not the peer's to spend.
+        lowest().expires_never();
         auto message = parser_->release();
         WebRequest request;
         request.method = std::string(view(message.method_string()));
@@ -365,18 +369,12 @@ std::size_t connectionsTheFileLimitAllows() {
     return files > 2 * kReservedFiles ? files - kReservedFiles : files / 2;
 }
 
-}  // namespace
 
-std::string WebRequest::header(std::string_view name) const {
-    for (const auto& [key, value] : headers)
-        if (sameText(key, name)) return value;
-    return {};
-}
 
 // One io context per thread, each serving the connections given to it: a single context
 // shared by every thread made its lock the busiest place of the server.
-struct HttpServer::Impl {
-    Impl(HttpLimits limits, int threads) : contexts(makeContexts(threads)) {
+struct Core {
+    Core(HttpLimits limits, int threads) : contexts(makeContexts(threads)) {
         shared.limits = limits;
         if (shared.limits.maxConnections == 0)
             shared.limits.maxConnections = connectionsTheFileLimitAllows();
@@ -390,6 +388,17 @@ struct HttpServer::Impl {
     }
 
     asio::io_context& listening() { return *contexts.front(); }
+
+    bool useTls(const std::string& certFile, const std::string& keyFile, std::string& error);
+    void route(std::string method, std::string path, WebHandler handler);
+    void routePrefix(std::string method, std::string prefix, WebHandler handler);
+    void setFallback(WebHandler handler);
+    void setRefusalBody(std::function<std::string(int, std::string_view)> body);
+    void setLogger(std::function<void(std::string_view, std::string_view, int)> logger);
+    int bind(const std::string& host, int port, std::string& error);
+    void start();
+    void stop();
+
 
     void accept() {
         asio::io_context& next = *contexts[turn++ % contexts.size()];
@@ -443,14 +452,7 @@ struct HttpServer::Impl {
     bool started = false;
 };
 
-HttpServer::HttpServer(HttpLimits limits, int threads)
-    : impl_(std::make_unique<Impl>(limits, threads)) {}
-
-HttpServer::~HttpServer() {
-    stop();
-}
-
-bool HttpServer::useTls(const std::string& certFile, const std::string& keyFile,
+bool Core::useTls(const std::string& certFile, const std::string& keyFile,
                         std::string& error) {
     ssl::context context(ssl::context::tls_server);
     ErrorCode ec;
@@ -464,39 +466,39 @@ bool HttpServer::useTls(const std::string& certFile, const std::string& keyFile,
         error = "cannot load " + certFile + " and " + keyFile + ": " + ec.message();
         return false;
     }
-    impl_->shared.tls.emplace(std::move(context));
+    shared.tls.emplace(std::move(context));
     return true;
 }
 
-void HttpServer::route(std::string method, std::string path, WebHandler handler) {
-    impl_->shared.routes.push_back({std::move(method), std::move(path), false, std::move(handler)});
+void Core::route(std::string method, std::string path, WebHandler handler) {
+    shared.routes.push_back({std::move(method), std::move(path), false, std::move(handler)});
 }
 
-void HttpServer::routePrefix(std::string method, std::string prefix, WebHandler handler) {
-    impl_->shared.routes.push_back(
+void Core::routePrefix(std::string method, std::string prefix, WebHandler handler) {
+    shared.routes.push_back(
         {std::move(method), std::move(prefix), true, std::move(handler)});
 }
 
-void HttpServer::setFallback(WebHandler handler) {
-    impl_->shared.fallback = std::move(handler);
+void Core::setFallback(WebHandler handler) {
+    shared.fallback = std::move(handler);
 }
 
-void HttpServer::setRefusalBody(std::function<std::string(int, std::string_view)> body) {
-    impl_->shared.refusalBody = std::move(body);
+void Core::setRefusalBody(std::function<std::string(int, std::string_view)> body) {
+    shared.refusalBody = std::move(body);
 }
 
-void HttpServer::setLogger(std::function<void(std::string_view, std::string_view, int)> logger) {
-    impl_->shared.logger = std::move(logger);
+void Core::setLogger(std::function<void(std::string_view, std::string_view, int)> logger) {
+    shared.logger = std::move(logger);
 }
 
-int HttpServer::bind(const std::string& host, int port, std::string& error) {
+int Core::bind(const std::string& host, int port, std::string& error) {
     ErrorCode ec;
     tcp::endpoint endpoint;
     const auto address = asio::ip::make_address(host, ec);
     if (!ec) {
         endpoint = tcp::endpoint(address, static_cast<unsigned short>(port));
     } else {
-        tcp::resolver resolver(impl_->listening());
+        tcp::resolver resolver(listening());
         const auto found = resolver.resolve(host, std::to_string(port), ec);
         if (ec || found.empty()) {
             error = "cannot resolve " + host;
@@ -504,7 +506,6 @@ int HttpServer::bind(const std::string& host, int port, std::string& error) {
         }
         endpoint = found.begin()->endpoint();
     }
-    auto& acceptor = impl_->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
@@ -518,27 +519,83 @@ int HttpServer::bind(const std::string& host, int port, std::string& error) {
     return acceptor.local_endpoint(ec).port();
 }
 
-void HttpServer::start() {
-    if (impl_->started || !impl_->acceptor.is_open()) return;
-    impl_->started = true;
-    impl_->accept();
-    for (auto& context : impl_->contexts)
-        impl_->threads.emplace_back([&context = *context] {
+void Core::start() {
+    if (started || !acceptor.is_open()) return;
+    started = true;
+    accept();
+    for (auto& context : contexts)
+        threads.emplace_back([&context = *context] {
             const auto work = asio::make_work_guard(context);
             context.run();
         });
 }
 
-void HttpServer::stop() {
-    if (impl_->stopping.exchange(true)) return;
-    asio::post(impl_->listening(), [this] {
+void Core::stop() {
+    if (stopping.exchange(true)) return;
+    asio::post(listening(), [this] {
         ErrorCode ignored;
-        impl_->acceptor.close(ignored);
-        impl_->retry.cancel();
+        acceptor.close(ignored);
+        retry.cancel();
     });
-    for (auto& context : impl_->contexts) context->stop();
-    for (auto& t : impl_->threads) t.join();
-    impl_->threads.clear();
+    for (auto& context : contexts) context->stop();
+    for (auto& t : threads) t.join();
+    threads.clear();
+}
+
+}  // namespace transport
+
+std::string WebRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (transport::sameText(key, name)) return value;
+    return {};
+}
+
+struct HttpServer::Impl : transport::Core {
+    using Core::Core;
+};
+
+HttpServer::HttpServer(HttpLimits limits, int threads)
+    : impl_(std::make_unique<Impl>(limits, threads)) {}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+bool HttpServer::useTls(const std::string& certFile, const std::string& keyFile,
+                        std::string& error) {
+    return impl_->useTls(certFile, keyFile, error);
+}
+
+void HttpServer::route(std::string method, std::string path, WebHandler handler) {
+    impl_->route(std::move(method), std::move(path), std::move(handler));
+}
+
+void HttpServer::routePrefix(std::string method, std::string prefix, WebHandler handler) {
+    impl_->routePrefix(std::move(method), std::move(prefix), std::move(handler));
+}
+
+void HttpServer::setFallback(WebHandler handler) {
+    impl_->setFallback(std::move(handler));
+}
+
+void HttpServer::setRefusalBody(std::function<std::string(int, std::string_view)> body) {
+    impl_->setRefusalBody(std::move(body));
+}
+
+void HttpServer::setLogger(std::function<void(std::string_view, std::string_view, int)> logger) {
+    impl_->setLogger(std::move(logger));
+}
+
+int HttpServer::bind(const std::string& host, int port, std::string& error) {
+    return impl_->bind(host, port, error);
+}
+
+void HttpServer::start() {
+    impl_->start();
+}
+
+void HttpServer::stop() {
+    impl_->stop();
 }
 
 std::size_t HttpServer::openConnections() const {
