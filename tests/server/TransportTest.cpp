@@ -192,7 +192,7 @@ TEST_F(BusyServerTest, IdleKeepAliveConnectionsAreClosedOldestFirstWhenTheServer
         auto c = HostileClient::connect(apiPort_, false);
         ASSERT_TRUE(c);
         ASSERT_TRUE(c->send(request));
-        ASSERT_EQ(statusCodeOf(c->receive(500ms)), 200) << i;  // answered, kept alive
+        ASSERT_EQ(statusCodeOf(c->receiveAnswer(2s)), 200) << i;  // answered, kept alive
         idle.push_back(std::move(c));
     }
     EXPECT_TRUE(idle.front()->waitForClose(2s)) << "the longest idle is culled first";
@@ -201,7 +201,7 @@ TEST_F(BusyServerTest, IdleKeepAliveConnectionsAreClosedOldestFirstWhenTheServer
     // Those still open are kept alive and served.
     std::size_t served = 0;
     for (auto& c : idle)
-        if (!c->readable() && c->send(request) && statusCodeOf(c->receive(500ms)) == 200) ++served;
+        if (!c->readable() && c->send(request) && statusCodeOf(c->receiveAnswer(2s)) == 200) ++served;
     EXPECT_GT(served, 0u);
     EXPECT_GT(signInAs("newcomer").uid, 0);
 }

@@ -93,6 +93,20 @@ class HostileClient {
         }
         return got;
     }
+    // One whole answer (its head and the body its Content-Length gives), or what came of it
+    // within `limit`.
+    std::string receiveAnswer(std::chrono::milliseconds limit) {
+        std::string got;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!complete(got) && !closed_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            got += receiveSome(left);
+        }
+        return got;
+    }
+
     // Reads until the peer closes or `limit` passes; true when it closed.
     bool waitForClose(std::chrono::milliseconds limit) {
         receive(limit);
@@ -111,6 +125,30 @@ class HostileClient {
 
   private:
     explicit HostileClient(int fd) : fd_(fd) {}
+
+    // What one read brings, waiting at most `limit` for it.
+    std::string receiveSome(std::chrono::milliseconds limit) {
+        char buffer[16384];
+        for (;;) {
+            const int n = ssl_ ? SSL_read(ssl_, buffer, sizeof buffer)
+                               : static_cast<int>(::recv(fd_, buffer, sizeof buffer, 0));
+            if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+            if (!wouldBlock(n)) {
+                closed_ = true;
+                return {};
+            }
+            if (!wait(POLLIN, limit)) return {};
+        }
+    }
+
+    static bool complete(const std::string& answer) {
+        const auto headEnd = answer.find("\r\n\r\n");
+        if (headEnd == std::string::npos) return false;
+        const auto length = answer.find("Content-Length: ");
+        const std::size_t body =
+            length < headEnd ? std::strtoul(answer.c_str() + length + 16, nullptr, 10) : 0;
+        return answer.size() >= headEnd + 4 + body;
+    }
 
     // A read or write that found nothing to do yet, as opposed to an end or an error.
     bool wouldBlock(int result) const {
