@@ -369,8 +369,6 @@ std::size_t connectionsTheFileLimitAllows() {
     return files > 2 * kReservedFiles ? files - kReservedFiles : files / 2;
 }
 
-
-
 // One io context per thread, each serving the connections given to it: a single context
 // shared by every thread made its lock the busiest place of the server.
 struct Core {
@@ -398,7 +396,6 @@ struct Core {
     int bind(const std::string& host, int port, std::string& error);
     void start();
     void stop();
-
 
     void accept() {
         asio::io_context& next = *contexts[turn++ % contexts.size()];
@@ -452,8 +449,7 @@ struct Core {
     bool started = false;
 };
 
-bool Core::useTls(const std::string& certFile, const std::string& keyFile,
-                        std::string& error) {
+bool Core::useTls(const std::string& certFile, const std::string& keyFile, std::string& error) {
     ssl::context context(ssl::context::tls_server);
     ErrorCode ec;
     context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -475,8 +471,7 @@ void Core::route(std::string method, std::string path, WebHandler handler) {
 }
 
 void Core::routePrefix(std::string method, std::string prefix, WebHandler handler) {
-    shared.routes.push_back(
-        {std::move(method), std::move(prefix), true, std::move(handler)});
+    shared.routes.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
 }
 
 void Core::setFallback(WebHandler handler) {

@@ -201,7 +201,8 @@ TEST_F(BusyServerTest, IdleKeepAliveConnectionsAreClosedOldestFirstWhenTheServer
     // Those still open are kept alive and served.
     std::size_t served = 0;
     for (auto& c : idle)
-        if (!c->readable() && c->send(request) && statusCodeOf(c->receiveAnswer(2s)) == 200) ++served;
+        if (!c->readable() && c->send(request) && statusCodeOf(c->receiveAnswer(2s)) == 200)
+            ++served;
     EXPECT_GT(served, 0u);
     EXPECT_GT(signInAs("newcomer").uid, 0);
 }
