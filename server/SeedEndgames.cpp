@@ -1,6 +1,7 @@
-// Endgame puzzles: the six collections of the endgame menu, each with consecutive ids in
-// level order, since the play scene asks for "the next puzzle" as id + 1.
+// Endgame puzzles: the six collections of the endgame menu, each a set of distinct positions
+// with consecutive ids in level order (a client may ask for "the next puzzle" as id + 1).
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "server/LibraryWriter.h"
@@ -83,8 +84,15 @@ bool writeCollection(LibraryWriter& writer, int pid, const std::vector<Puzzle>& 
         ++report.endgameCollectionsSkipped;
         return true;
     }
+    // The sources file one position under several games (or as black to move and, turned,
+    // as red to move): a collection keeps its first telling, so no level repeats another.
+    std::unordered_set<std::string> positions;
     int level = 0;
     for (const auto& p : puzzles) {
+        if (!positions.insert(p.fen).second) {
+            ++report.endgameRepeatsDropped;
+            continue;
+        }
         if (!writer.endgameLevel(pid, ++level, p.name, p.fen, p.target, p.sourceId)) return false;
         ++report.endgameLevels;
     }
@@ -149,12 +157,16 @@ bool importEndgames(LibraryWriter& writer, const ImportOptions& options, ImportR
         }
     }
 
-    return writeCollection(writer, kClassic, classic, report) &&
-           writeCollection(writer, kPractical, practical, report) &&
-           writeCollection(writer, kRookHorse, rookHorse, report) &&
-           writeCollection(writer, kFromGames, fromGames, report) &&
-           writeCollection(writer, kTreasury, treasury, report) &&
-           writeCollection(writer, kFinestMates, finest, report);
+    const bool written = writeCollection(writer, kClassic, classic, report) &&
+                         writeCollection(writer, kPractical, practical, report) &&
+                         writeCollection(writer, kRookHorse, rookHorse, report) &&
+                         writeCollection(writer, kFromGames, fromGames, report) &&
+                         writeCollection(writer, kTreasury, treasury, report) &&
+                         writeCollection(writer, kFinestMates, finest, report);
+    if (report.endgameRepeatsDropped > 0)
+        report.warnings.push_back(std::to_string(report.endgameRepeatsDropped) +
+                                  " endgame positions repeated within their collection, kept once");
+    return written;
 }
 
 }  // namespace server

@@ -20,6 +20,7 @@ struct ImportReport {
     int refused = 0;  // games whose moves did not replay
     int endgameLevels = 0;
     int endgameCollectionsSkipped = 0;  // already present, left as they were
+    int endgameRepeatsDropped = 0;      // positions a collection already held
     double seconds = 0;
     std::vector<std::string> warnings;
 };

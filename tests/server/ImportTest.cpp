@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "ServerFixture.h"
 #include "server/SeedImport.h"
@@ -40,6 +43,12 @@ TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently
                     "HAVING MAX(id) - MIN(id) + 1 != COUNT(*) OR MIN(level) != 1 "
                     "OR MAX(level) != COUNT(*))"),
               0);
+    // No collection holds one position twice (the sources file some under several games).
+    EXPECT_EQ(count(db,
+                    "SELECT COUNT(*) FROM (SELECT pid, fen FROM endgame_levels GROUP BY pid, fen "
+                    "HAVING COUNT(*) > 1)"),
+              0);
+    EXPECT_GT(first->endgameRepeatsDropped, 0);
     // Every puzzle has red to move, as the play scene always starts with red.
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM endgame_levels WHERE fen NOT LIKE '% w %'"), 0);
     EXPECT_EQ(count(db,
@@ -63,6 +72,44 @@ TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM games"), games);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM collection_games"), links);
     EXPECT_EQ(count(db, "SELECT MAX(id) FROM games"), maxId);
+}
+
+// Positions from games, three of them one position: twice as filed, once with black to move
+// (turned round, it is the same puzzle for red). The collection keeps the first and its ids
+// stay consecutive.
+TEST(ImportTest, AnEndgameCollectionKeepsARepeatedPositionOnce) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/data/puzzles");
+    const char* header = "id\tfen\tside\tresult\tplies\tline\tevent\tred\tblack\tpath\n";
+    const std::string red = "3k5/9/9/9/9/9/9/9/4R4/5K3 w - - 0 1";
+    const std::string black = "3k5/4r4/9/9/9/9/9/9/9/5K3 b - - 0 1";  // red's, turned round
+    const std::string other = "3k5/9/9/9/9/9/9/9/4N4/5K3 w - - 0 1";
+    {
+        std::ofstream tsv(dir.path() + "/data/puzzles/ccpd_endgame_positions.tsv");
+        tsv << header;
+        const std::string rows[][3] = {{"eg-1", red, "1-0"},
+                                       {"eg-2", red, "1-0"},
+                                       {"eg-3", other, "1-0"},
+                                       {"eg-4", black, "0-1"}};
+        for (const auto& [id, fen, result] : rows)
+            tsv << id << "\t" << fen << "\t-\t" << result << "\t1\t-\t" << id << "\t-\t-\t殺局/"
+                << id << ".pgn\n";
+    }
+    const std::string path = dir.path() + "/seed.db";
+    const auto report = importSeed(path, {dir.path() + "/data", 0});
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_EQ(report->endgameRepeatsDropped, 2);
+
+    Database db(path);
+    auto st = db.prepare("SELECT id, level, source_id FROM endgame_levels ORDER BY id");
+    std::vector<std::string> levels;
+    std::int64_t firstId = -1;
+    while (st.step()) {
+        if (firstId < 0) firstId = st.integer(0);
+        levels.push_back(std::to_string(st.integer(0) - firstId) + " " +
+                         std::to_string(st.integer(1)) + " " + st.text(2));
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"0 1 eg-1", "1 2 eg-3"}));
 }
 
 TEST(ImportTest, ImportedGamesReplayAsRecordsWithTheirMoveCount) {
