@@ -25,6 +25,7 @@ class JsonView {
     bool isObject() const { return value_ && value_->IsObject(); }
     bool isArray() const { return value_ && value_->IsArray(); }
     bool isInt() const { return value_ && value_->IsInt(); }
+    bool isString() const { return value_ && value_->IsString(); }
 
     JsonView operator[](std::string_view member) const;  // of an object
     JsonView at(std::size_t index) const;                // of an array

@@ -96,6 +96,12 @@ ApiRequest ServerApi::getEndGameInfo(int endId) const {
                 kRequestTimeouts);
 }
 
+ApiRequest ServerApi::setMyEndGame(int endId) const {
+    FormBody body;
+    body.add("endId=", endId).add("&uid=", stored(kKeyUid));
+    return post("/api/setMyEndGame", body.text(), true, kRequestTimeouts);
+}
+
 ApiRequest ServerApi::headPicture() const {
     ApiRequest request;
     request.http.method = platform::HttpMethod::Get;

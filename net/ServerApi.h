@@ -53,6 +53,8 @@ class ServerApi {
     ApiRequest operMyLabel(int cblIndex, int cbrIndex) const;
     ApiRequest getMyEndGameList(int pid) const;
     ApiRequest getEndGameInfo(int endId) const;
+    // Tells the server the signed-in user solved puzzle `endId`, so progress outlives the device.
+    ApiRequest setMyEndGame(int endId) const;
     // The user's head picture: a GET of the stored "headimg" address, no header.
     ApiRequest headPicture() const;
 

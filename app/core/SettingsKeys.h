@@ -68,5 +68,9 @@ inline constexpr std::string_view kEndGameName = "endGameName";
 inline constexpr std::string_view kEndGameId = "endGameId";
 inline constexpr std::string_view kGameStr = "gameStr";
 inline constexpr std::string_view kEndPosYPrefix = "endPosY";
+// Puzzle ids solved on this device that the server has not confirmed yet ("id|id"): written
+// by the endgame scenes when a puzzle is solved or the level list finds the server without
+// it, emptied as the server confirms; every endgame scene sends them again when it opens.
+inline constexpr std::string_view kEndUnsent = "endUnsent";
 
 }  // namespace app::keys

@@ -14,6 +14,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/core/Director.h"
 #include "platform/core/Input.h"
+#include "platform/core/Sprite.h"
 
 namespace app::driver {
 namespace {
@@ -290,6 +291,15 @@ std::string expectNoNode(Driver& d, const Args& a) {
                                                                 : "";
 }
 
+std::string expectPicture(Driver& d, const Args& a) {
+    platform::Node* node = findNode(*d.scene(), a[0]);
+    if (node == nullptr) return withScreen(d, "no node at \"" + a[0] + "\"");
+    if (!showsOnScreen(*node, d.visible())) return withScreen(d, a[0] + " does not show");
+    const auto* sprite = dynamic_cast<const platform::Sprite*>(node);
+    if (sprite == nullptr) return a[0] + " is no picture";
+    return sprite->pictureName() == a[1] ? "" : a[0] + " shows " + sprite->pictureName();
+}
+
 std::string expectSetting(Driver& d, const Args& a) {
     const std::string held = d.ctx().store().getString(a[0]);
     return held == a[1] ? "" : a[0] + " holds \"" + held + "\"";
@@ -404,6 +414,8 @@ const std::vector<Command>& commands() {
         {"expect-no-text", "TEXT", 1, 1, "no visible label or web view shows TEXT", expectNoText},
         {"expect-node", "PATH", 1, 1, "the node at a name path shows on screen", expectNode},
         {"expect-no-node", "PATH", 1, 1, "no node at that name path shows on screen", expectNoNode},
+        {"expect-picture", "PATH NAME", 2, 2,
+         "the picture at a name path shows the file or sheet frame NAME", expectPicture},
         {"expect-setting", "KEY VALUE", 2, 2,
          "the settings store holds VALUE at KEY (\"\" for empty)", expectSetting},
         {"repeat", "N COMMAND...", 2, 16,

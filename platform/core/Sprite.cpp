@@ -14,7 +14,10 @@ Sprite::Sprite() {
 std::unique_ptr<Sprite> Sprite::create(Resources& res, std::string_view file) {
     auto texture = res.texture(file);
     if (!texture) return nullptr;
-    return createWithSpriteFrame(frameForTexture(std::move(texture)), res.contentScaleFactor());
+    auto sprite =
+        createWithSpriteFrame(frameForTexture(std::move(texture)), res.contentScaleFactor());
+    sprite->picture_ = std::string(file);
+    return sprite;
 }
 
 std::unique_ptr<Sprite> Sprite::createWithRect(Resources& res, std::string_view file, Rect rect) {
@@ -29,7 +32,9 @@ std::unique_ptr<Sprite> Sprite::createWithRect(Resources& res, std::string_view 
         return nullptr;
     }
     SpriteFrame frame{std::move(texture), {rect, false, {0, 0}, rect.size}};
-    return createWithSpriteFrame(frame, res.contentScaleFactor());
+    auto sprite = createWithSpriteFrame(frame, res.contentScaleFactor());
+    sprite->picture_ = std::string(file);
+    return sprite;
 }
 
 std::unique_ptr<Sprite> Sprite::createWithSpriteFrameName(Resources& res, std::string_view name) {
@@ -38,7 +43,9 @@ std::unique_ptr<Sprite> Sprite::createWithSpriteFrameName(Resources& res, std::s
         logWarning("sprite", "no loaded sheet has the frame ", name);
         return nullptr;
     }
-    return createWithSpriteFrame(*frame, res.contentScaleFactor());
+    auto sprite = createWithSpriteFrame(*frame, res.contentScaleFactor());
+    sprite->picture_ = std::string(name);
+    return sprite;
 }
 
 std::unique_ptr<Sprite> Sprite::createWithSpriteFrame(const SpriteFrame& frame,
@@ -55,6 +62,7 @@ void Sprite::initWithSpriteFrame(const SpriteFrame& frame, float contentScale) {
 
 void Sprite::setSpriteFrame(const SpriteFrame& frame) {
     frame_ = frame;
+    picture_.clear();
     setContentSize(frame_.geometry.originalSize * (1.0f / contentScale_));
 }
 
@@ -65,6 +73,7 @@ bool Sprite::setSpriteFrame(Resources& res, std::string_view name) {
         return false;
     }
     setSpriteFrame(*frame);
+    picture_ = std::string(name);
     return true;
 }
 
@@ -72,6 +81,7 @@ bool Sprite::setTexture(Resources& res, std::string_view file) {
     auto texture = res.texture(file);
     if (!texture) return false;
     setSpriteFrame(frameForTexture(std::move(texture)));
+    picture_ = std::string(file);
     return true;
 }
 

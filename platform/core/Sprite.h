@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Node.h"
@@ -31,6 +32,9 @@ class Sprite : public Node {
     const SpriteFrame& spriteFrame() const { return frame_; }
     // Shows a whole image file instead; false (and the picture unchanged) when it cannot load.
     bool setTexture(Resources& res, std::string_view file);
+    // The file or sheet frame the picture on show came from ("endDlgItemNo.png"); empty for
+    // a frame handed over as it is. Tests and the scripted driver read it.
+    const std::string& pictureName() const { return picture_; }
 
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
@@ -44,6 +48,7 @@ class Sprite : public Node {
 
   private:
     SpriteFrame frame_;
+    std::string picture_;
     float contentScale_ = 1;
     bool flipX_ = false;
     bool flipY_ = false;

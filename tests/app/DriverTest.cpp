@@ -67,6 +67,8 @@ class DriverScene : public SceneBase {
         addLabel(*captioned, res(), "去", {10}, {{size.width / 2, size.height / 2}});
         menu->addItem(std::move(captioned));
         addLabel(*this, res(), "去看看吧", {10}, {visible().anchor(0.5f, 0.6f), 1, 1});
+        addFrame(*this, res(), "loginWX.png", {visible().anchor(0.8f, 0.5f), 0.2f})
+            ->setName("mark");
 
         // A list of 30 rows, of which only the first few show; row 0 is a heading.
         auto list = platform::ListView::create();
@@ -177,6 +179,9 @@ TEST_F(DriverTest, ChecksSayWhatTheyFound) {
         {"tap row 1 nothing/here", false, "no list view at \"nothing/here\""},
         {"print-board", true,
          "board rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b"},
+        {"expect-picture mark loginWX.png", true, ""},
+        {"expect-picture mark dlgBg.png", false, "mark shows loginWX.png"},
+        {"expect-picture nothing dlgBg.png", false, "no node at \"nothing\""},
         {"expect-setting ismain 0", true, ""},
         {"expect-setting ismain 1", false, "ismain holds \"0\""},
         {"tap tag 99", false, "nothing touchable with tag 99 shows"},

@@ -82,6 +82,8 @@ TEST_F(ServerApiTest, EveryEndpointSendsItsExactRequest) {
          "pid=2&uid=42", 6000, 15000},
         {"/api/getEndGameInfo", [](auto& a) { return a.getEndGameInfo(301); }, true, "endId=301",
          6000, 15000},
+        {"/api/setMyEndGame", [](auto& a) { return a.setMyEndGame(302); }, true, "endId=302&uid=42",
+         6000, 15000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

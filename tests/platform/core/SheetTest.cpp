@@ -128,6 +128,11 @@ TEST_F(SheetLoading, ASheetLoadsOnceAndItsFramesBecomeSprites) {
     EXPECT_EQ(turned->contentSize(), (Size{8, 4})) << "a rotated frame keeps its upright size";
     EXPECT_EQ(up->spriteFrame().texture, turned->spriteFrame().texture);
     EXPECT_EQ(Sprite::createWithSpriteFrameName(res, "missing.png"), nullptr);
+    // The picture on show is known by its frame's name, also after a change and a refused one.
+    EXPECT_EQ(up->pictureName(), "up.png");
+    EXPECT_TRUE(up->setSpriteFrame(res, "turned.png"));
+    EXPECT_FALSE(up->setSpriteFrame(res, "missing.png"));
+    EXPECT_EQ(up->pictureName(), "turned.png");
 }
 
 TEST_F(SheetLoading, BrokenSheetsFailWithoutLoadingAnything) {
@@ -184,6 +189,7 @@ TEST_F(SheetLoading, SpriteFromAFileRectangle) {
     EXPECT_EQ(part->contentSize(), (Size{8, 4}));
     EXPECT_FALSE(part->setTexture(res, "absent.png"));
     EXPECT_EQ(part->contentSize(), (Size{8, 4}));
+    EXPECT_EQ(part->pictureName(), "strip.png");
     EXPECT_EQ(Sprite::createWithRect(res, "strip.png", {{6, 0}, {4, 2}}), nullptr)
         << "a rectangle past the image edge";
 }

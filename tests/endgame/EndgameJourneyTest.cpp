@@ -1,0 +1,113 @@
+// The endgame puzzles as a person plays them: the collections menu, a level list and puzzles
+// of the seed library, against a real tavlon-server. The scripts in journeys/ name what they
+// need as ${NAME}s, which the tests fill in from the server's database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "server/Sqlite.h"
+#include "tests/support/AppJourney.h"
+
+namespace {
+
+using tavlon_test::AppJourney;
+using tavlon_test::Launch;
+using Values = std::map<std::string, std::string>;
+
+// A puzzle of the seed library.
+struct Level {
+    int id = 0;
+    int pid = 0;
+    int level = 0;
+    std::string name;
+    std::string fen;
+};
+
+class EndgameJourney : public AppJourney {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(TAVLON_DATA_DIR) + "/puzzles"))
+            GTEST_SKIP() << "no puzzles at " << TAVLON_DATA_DIR;
+        AppJourney::SetUp();
+        if (HasFatalFailure()) return;
+        signIn();
+    }
+
+    std::string dbPath() const { return (dir() / "server" / "tavlon.db").string(); }
+
+    // The level of collection `pid` that came from the source puzzle `sourceId`.
+    Level bySource(int pid, const std::string& sourceId) {
+        server::Database db(dbPath());
+        auto st = db.prepare(
+            "SELECT id, pid, level, name, fen FROM endgame_levels WHERE pid = ? AND source_id = ?");
+        st.bind(pid).bind(sourceId);
+        Level l;
+        if (st.step())
+            l = {static_cast<int>(st.integer(0)), static_cast<int>(st.integer(1)),
+                 static_cast<int>(st.integer(2)), st.text(3), st.text(4)};
+        EXPECT_GT(l.id, 0) << "no puzzle " << sourceId << " in collection " << pid;
+        return l;
+    }
+    Level byLevel(int pid, int level) {
+        server::Database db(dbPath());
+        auto st = db.prepare(
+            "SELECT id, pid, level, name, fen FROM endgame_levels WHERE pid = ? AND level = ?");
+        st.bind(pid).bind(level);
+        Level l;
+        if (st.step())
+            l = {static_cast<int>(st.integer(0)), static_cast<int>(st.integer(1)),
+                 static_cast<int>(st.integer(2)), st.text(3), st.text(4)};
+        EXPECT_GT(l.id, 0) << "no level " << level << " in collection " << pid;
+        return l;
+    }
+    int places(int pid) {
+        server::Database db(dbPath());
+        auto st = db.prepare("SELECT COUNT(*) FROM endgame_levels WHERE pid = ?");
+        st.bind(pid);
+        return st.step() ? static_cast<int>(st.integer(0)) : 0;
+    }
+
+    // A script of tests/endgame/journeys with its ${NAME}s filled in.
+    Launch run(const std::string& name, const Values& values) {
+        std::ifstream in(std::string(TAVLON_SOURCE_DIR) + "/tests/endgame/journeys/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string script = text.str();
+        for (const auto& [key, value] : values) {
+            const std::string field = "${" + key + "}";
+            for (auto at = script.find(field); at != std::string::npos; at = script.find(field))
+                script.replace(at, field.size(), value);
+        }
+        EXPECT_EQ(script.find("${"), std::string::npos) << "a field left open in " << name;
+        const std::string file = (dir() / name).string();
+        std::ofstream(file) << script;
+        return launch(file);
+    }
+};
+
+// Collection 6 (精妙残局, the fourth button) holds the classical puzzles with a proven mate.
+constexpr int kFinest = 6;
+// A mate in three that the engine finds at the scene's level.
+constexpr const char* kShortWin = "shiqingyaqu-551-192";
+
+TEST_F(EndgameJourney, AShortWinSolvedThenTheNextLevel) {
+    const Level win = bySource(kFinest, kShortWin);
+    const Level next = byLevel(kFinest, win.level + 1);
+    const Launch r =
+        run("solve_short_win.script", {{"PLACES", std::to_string(places(kFinest))},
+                                       {"ROW", std::to_string(win.level - 1)},
+                                       {"LEVEL", std::to_string(win.level)},
+                                       {"NAME", win.name},
+                                       {"NEXT", next.name},
+                                       {"NEXTLEVEL", std::to_string(next.level)},
+                                       {"NEXTFEN", next.fen.substr(0, next.fen.find(' '))}});
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(setting("gameStr"), "6," + std::to_string(win.level));
+    EXPECT_EQ(setting("endUnsent"), "") << "the server confirmed the solve";
+    EXPECT_EQ(requests("/api/setMyEndGame"), 1);
+}
+
+}  // namespace
