@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "server/Sqlite.h"
 #include "tests/support/AppJourney.h"
@@ -70,6 +72,20 @@ class EndgameJourney : public AppJourney {
         return st.step() ? static_cast<int>(st.integer(0)) : 0;
     }
 
+    void execute(const std::string& sql) {
+        server::Database db(dbPath());
+        EXPECT_TRUE(db.prepare(sql).run()) << sql;
+    }
+    // The puzzle ids the server holds as solved by the signed-in user.
+    std::vector<int> solvedOnServer() {
+        server::Database db(dbPath());
+        auto st = db.prepare("SELECT level_id FROM endgame_solved WHERE user_id = ? ORDER BY 1");
+        st.bind(std::stoll(setting("uid")));
+        std::vector<int> ids;
+        while (st.step()) ids.push_back(static_cast<int>(st.integer(0)));
+        return ids;
+    }
+
     // A script of tests/endgame/journeys with its ${NAME}s filled in.
     Launch run(const std::string& name, const Values& values) {
         std::ifstream in(std::string(TAVLON_SOURCE_DIR) + "/tests/endgame/journeys/" + name);
@@ -107,6 +123,75 @@ TEST_F(EndgameJourney, AShortWinSolvedThenTheNextLevel) {
     EXPECT_TRUE(r) << r;
     EXPECT_EQ(setting("gameStr"), "6," + std::to_string(win.level));
     EXPECT_EQ(setting("endUnsent"), "") << "the server confirmed the solve";
+    EXPECT_EQ(requests("/api/setMyEndGame"), 1);
+}
+
+// The short win again, with the fields the other scripts read of it.
+Values shortWin(EndgameJourney& j, const Level& l, int places) {
+    return {{"PLACES", std::to_string(places)},
+            {"ROW", std::to_string(l.level - 1)},
+            {"LEVEL", std::to_string(l.level)},
+            {"NAME", l.name},
+            {"FEN", l.fen.substr(0, l.fen.find(' '))}};
+}
+
+TEST_F(EndgameJourney, ALostAttemptReplayAndARefusedDraw) {
+    const Level l = bySource(kFinest, kShortWin);
+    const Launch r = run("lose_replay_draw.script", shortWin(*this, l, places(kFinest)));
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(setting("gameStr"), "");
+    EXPECT_EQ(requests("/api/setMyEndGame"), 0);
+}
+
+TEST_F(EndgameJourney, BackThroughEveryLevel) {
+    const Level l = bySource(kFinest, kShortWin);
+    const Launch r = run("back_every_level.script", shortWin(*this, l, places(kFinest)));
+    EXPECT_TRUE(r) << r;
+}
+
+TEST_F(EndgameJourney, ARefusedNextPositionLeavesThePuzzleOnShow) {
+    const Level win = bySource(kFinest, kShortWin);
+    const Level next = byLevel(kFinest, win.level + 1);
+    execute("UPDATE endgame_levels SET fen = '4k4/9/9/9/9/9/9/9/4P4 w - - 0 1' WHERE id = " +
+            std::to_string(next.id));
+    Values v = shortWin(*this, win, places(kFinest));
+    v["NEXT"] = next.name;
+    const Launch r = run("refused_next.script", v);
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(setting("gameStr"), "6," + std::to_string(win.level));
+}
+
+// The last puzzle of 车马专题: the id after it is the first of another collection.
+TEST_F(EndgameJourney, TheNextPuzzleStaysWithinTheCollection) {
+    constexpr int kRookHorse = 3;
+    const int last = places(kRookHorse);
+    const Level l = byLevel(kRookHorse, last);
+    execute("UPDATE endgame_levels SET target = 1 WHERE id = " + std::to_string(l.id));
+    const Launch r = run("last_level.script", shortWin(*this, l, last));
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(requests("/api/getEndGameInfo"), 1) << "no puzzle of another collection was asked";
+    EXPECT_EQ(setting("endGameId"), std::to_string(l.id));
+}
+
+TEST_F(EndgameJourney, TheDeviceAndTheServerAgreeOnTheSolves) {
+    const Level first = byLevel(kFinest, 1);
+    const Level win = bySource(kFinest, kShortWin);
+    preset("gameStr", "6,1");  // solved here, never sent
+    execute("INSERT INTO endgame_solved(user_id, level_id, solved_at) VALUES(" + setting("uid") +
+            ", " + std::to_string(win.id) + ", 1)");  // solved on another device
+    const Launch r = run("agree.script", {{"PLACES", std::to_string(places(kFinest))}});
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(setting("gameStr"), "6,1|6," + std::to_string(win.level));
+    EXPECT_EQ(solvedOnServer(), (std::vector<int>{first.id, win.id}));
+}
+
+TEST_F(EndgameJourney, ASolveTheServerMissedIsSentWhenTheEndgameOpens) {
+    const Level win = bySource(kFinest, kShortWin);
+    preset("gameStr", "6," + std::to_string(win.level));
+    preset("endUnsent", std::to_string(win.id));
+    const Launch r = run("unsent.script", {});
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(solvedOnServer(), (std::vector<int>{win.id}));
     EXPECT_EQ(requests("/api/setMyEndGame"), 1);
 }
 
