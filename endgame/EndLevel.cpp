@@ -15,7 +15,8 @@
 namespace endgame {
 namespace {
 
-constexpr platform::Color4B kTitleColour{230, 229, 118, 255};
+// Dark enough to read on the light panel.
+constexpr platform::Color4B kTitleColour{150, 52, 28, 255};
 constexpr platform::Color4B kCountColour{1, 115, 29, 255};
 constexpr platform::Color4B kNameColour{43, 43, 43, 255};
 constexpr platform::Color4B kNoticeColour{110, 80, 40, 255};
@@ -23,11 +24,15 @@ constexpr platform::Color3B kListColour{249, 246, 208};
 constexpr std::string_view kRowPicture = "endDlgItemBg.png";
 constexpr std::string_view kSolvedPicture = "endDlgItemYespng.png";
 constexpr std::string_view kUnsolvedPicture = "endDlgItemNo.png";
-constexpr float kNameSize = 8;
+constexpr float kNameSize = 9;
 // The name's room on its row: from its left margin to short of the mark.
 constexpr float kNameLeft = 0.02f;
 constexpr float kNameRoom = 0.84f;
 constexpr float kMarkX = 0.9f;
+// The list inside the panel's inner border, from under the count to above the bottom edge.
+constexpr float kListWidth = 0.88f;
+constexpr float kListTop = 0.276f;
+constexpr float kListHeight = 0.74f;
 
 }  // namespace
 
@@ -49,7 +54,6 @@ void EndLevel::init() {
     const platform::Vec2 c = bg.centre;
     const float s = bg.scale, bw = bg.size.width, bh = bg.size.height;
     setScale(s);
-    rowScale_ = s;
 
     const platform::Sprite* panel = app::addFrame(*this, r, "endDlgBg.png", {area.centre(), s});
     const platform::Vec2 pc = panel->position();
@@ -69,8 +73,8 @@ void EndLevel::init() {
     list->setBackGroundColorType(platform::BackgroundType::Solid);
     list->setBackGroundColor(kListColour);
     list->setAnchorPoint({0.5f, 1});
-    list->setContentSize({pw * s, 0.776f * ph * s});
-    list->setPosition(app::offset(pc, 0, 0.276f * ph * s));
+    list->setContentSize({kListWidth * pw * s, kListHeight * ph * s});
+    list->setPosition(app::offset(pc, 0, kListTop * ph * s));
     list->setBottomPadding(20);
     list->setName("levels");
     listView_ = addChild(std::move(list), 1);
@@ -145,12 +149,15 @@ std::vector<bool> EndLevel::reconcile() {
 // drawn once the row comes near the view.
 void EndLevel::rebuildItemList(std::size_t index, bool solved) {
     platform::Resources& r = res();
-    const float s = rowScale_;
     auto row = platform::Layout::create();
-    platform::Sprite* picture = app::addFrame(*row, r, kRowPicture, {{0, 0}, s});
+    platform::Sprite* picture = app::addFrame(*row, r, kRowPicture, {{0, 0}, 1});
     const platform::Size item = picture->contentSize();
+    // Rows fill the list's width.
+    if (item.width > 0) rowScale_ = listView_->contentSize().width / item.width;
+    const float s = rowScale_;
     const platform::Size size{item.width * s, item.height * s};
     row->setContentSize(size);
+    picture->setScale(s);
     picture->setPosition({size.width / 2, size.height / 2});
     platform::Sprite* mark = app::addFrame(*row, r, solved ? kSolvedPicture : kUnsolvedPicture,
                                            {{kMarkX * size.width, size.height / 2}, s, 1});

@@ -48,12 +48,12 @@ void EndMenu::init() {
         // Children of the item: scaled with it, and a tap on them is a tap on it.
         const platform::Size size = item->contentSize();
         const int solved = progress.count(col.id);
-        const float captionY = solved > 0 ? 0.6f : 0.5f;
+        const float captionY = solved > 0 ? 0.64f : 0.5f;
         app::addLabel(*item, r, col.caption, {11, kCaptionColour},
                       {{size.width / 2, size.height * captionY}, 1, 1});
         if (solved > 0)
-            app::addLabel(*item, r, "已过 " + std::to_string(solved) + " 关", {6, kCountColour},
-                          {{size.width / 2, size.height * 0.24f}, 1, 1})
+            app::addLabel(*item, r, "已过 " + std::to_string(solved) + " 关", {8, kCountColour},
+                          {{size.width / 2, size.height * 0.27f}, 1, 1})
                 ->setName("solved");
     }
 }

@@ -8,6 +8,7 @@
 // (puzzles a journey can solve in a few moves), and the time taken. Asserts nothing.
 //
 // The engine's state is process-wide, so puzzles are shared out over --jobs processes.
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,7 +149,8 @@ Played play(const Level& l, const Options& o, engine::AIModel& user) {
 std::vector<Played> playAll(const std::vector<Level>& levels, const Options& o) {
     struct Job {
         pid_t pid;
-        FILE* from;
+        int from;
+        std::string pending;  // what came after the last whole line
     };
     std::vector<Job> jobs;
     for (int k = 0; k < o.jobs; ++k) {
@@ -172,20 +174,40 @@ std::vector<Played> playAll(const std::vector<Level>& levels, const Options& o) 
             std::_Exit(0);
         }
         close(fds[1]);
-        jobs.push_back({child, fdopen(fds[0], "r")});
+        jobs.push_back({child, fds[0], {}});
     }
+    // Lines are read from whichever job has one, so progress shows as it is made.
     std::vector<Played> played;
-    std::size_t done = 0;
-    for (Job& j : jobs) {
-        int id = 0, result = 0, plies = 0;
-        double seconds = 0;
-        while (std::fscanf(j.from, "%d %d %d %lf", &id, &result, &plies, &seconds) == 4) {
-            played.push_back({id, static_cast<Result>(result), plies, seconds});
-            if (++done % 100 == 0)
-                std::fprintf(stderr, "%zu of %zu puzzles\n", done, levels.size());
+    std::vector<pollfd> fds;
+    for (const Job& j : jobs) fds.push_back({j.from, POLLIN, 0});
+    std::size_t open = jobs.size();
+    while (open > 0 && poll(fds.data(), fds.size(), -1) > 0) {
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            if (fds[k].fd < 0 || (fds[k].revents & (POLLIN | POLLHUP)) == 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
+            if (n <= 0) {
+                close(fds[k].fd);
+                waitpid(jobs[k].pid, nullptr, 0);
+                fds[k].fd = -1;
+                --open;
+                continue;
+            }
+            std::string& text = jobs[k].pending;
+            text.append(chunk, static_cast<std::size_t>(n));
+            for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n')) {
+                Played p;
+                int result = 0;
+                if (std::sscanf(text.c_str(), "%d %d %d %lf", &p.id, &result, &p.plies,
+                                &p.seconds) == 4) {
+                    p.result = static_cast<Result>(result);
+                    played.push_back(p);
+                    if (played.size() % 50 == 0)
+                        std::fprintf(stderr, "%zu of %zu puzzles\n", played.size(), levels.size());
+                }
+                text.erase(0, end + 1);
+            }
         }
-        std::fclose(j.from);
-        waitpid(j.pid, nullptr, 0);
     }
     return played;
 }

@@ -3,6 +3,7 @@
 // need as ${NAME}s, which the tests fill in from the server's database.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -147,6 +148,33 @@ TEST_F(EndgameJourney, BackThroughEveryLevel) {
     const Level l = bySource(kFinest, kShortWin);
     const Launch r = run("back_every_level.script", shortWin(*this, l, places(kFinest)));
     EXPECT_TRUE(r) << r;
+}
+
+// The same puzzle seen from the other side: black to move, the pieces turned round.
+std::string turnedRound(const std::string& fen) {
+    std::vector<std::string> rows(1);
+    for (char c : fen.substr(0, fen.find(' '))) {
+        if (c == '/')
+            rows.emplace_back();
+        else
+            rows.back().insert(rows.back().begin(),
+                               std::isupper(static_cast<unsigned char>(c))   ? std::tolower(c)
+                               : std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
+                                                                             : c);
+    }
+    std::string out;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        out += (out.empty() ? "" : "/") + *row;
+    return out + " b - - 0 1";
+}
+
+TEST_F(EndgameJourney, ABlackToMovePuzzleIsPlayedAsBlack) {
+    Level l = bySource(kFinest, kShortWin);
+    l.fen = turnedRound(l.fen);
+    execute("UPDATE endgame_levels SET fen = '" + l.fen + "' WHERE id = " + std::to_string(l.id));
+    const Launch r = run("black_to_move.script", shortWin(*this, l, places(kFinest)));
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(setting("gameStr"), "6," + std::to_string(l.level));
 }
 
 TEST_F(EndgameJourney, ARefusedNextPositionLeavesThePuzzleOnShow) {
