@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "board/Rules.h"
+#include "server/GameLines.h"
 #include "server/LibraryWriter.h"
 #include "server/RecordWriter.h"
 #include "server/SeedData.h"
@@ -111,11 +112,6 @@ int resultCode(std::string_view text) {
     return 0;
 }
 
-std::string titleOf(const std::string& red, const std::string& black, int result) {
-    static const char* kWords[] = {" 对 ", " 先胜 ", " 先负 ", " 先和 "};
-    return red + kWords[result >= 0 && result <= 3 ? result : 0] + black;
-}
-
 // The tournament part of an event text: the words before the first blank, with the year in
 // front when the name alone does not say which edition it was.
 std::string tournamentOf(std::string_view event, int year) {
@@ -190,12 +186,13 @@ bool importMasterGames(LibraryWriter& writer, const ImportOptions& options, Shel
         const auto words = splitWords(lines[i]);
         if (words.empty()) continue;
         RecordHeader header;
-        header.event = std::string(cells[5]);
-        header.red = std::string(cells[7]);
-        header.black = std::string(cells[8]);
+        const std::string event = tidyText(cells[5]);
+        header.event = eventLine(event, cells[4]);
+        header.red = tidyText(cells[7]);
+        header.black = tidyText(cells[8]);
         header.ecco = std::string(cells[9]);
         header.result = resultCode(words[0]);
-        header.title = titleOf(header.red, header.black, header.result);
+        header.title = gameTitle(header.red, header.black, header.result);
         const std::vector<std::string_view> moves(words.begin() + 1, words.end());
         board::Position start{board::startGrid(), board::kRed};
         const auto stored = store(writer, std::string(cells[1]), header, start, moves, report);
@@ -203,8 +200,8 @@ bool importMasterGames(LibraryWriter& writer, const ImportOptions& options, Shel
         const std::int64_t id = stored->id;
 
         int year = findYear(cells[4]);
-        if (year == 0) year = findYear(header.event);
-        const std::string tournament = tournamentOf(header.event, year);
+        if (year == 0) year = findYear(event);
+        const std::string tournament = tournamentOf(event, year);
         const std::string_view path = cells[10];
         const std::size_t slash1 = path.find('/');
         const std::size_t slash2 = path.find('/', slash1 + 1);
@@ -258,11 +255,11 @@ void importPositions(LibraryWriter& writer, const ImportOptions& options, const 
             continue;
         }
         RecordHeader header;
-        header.event = std::string(cells[6]);
-        header.red = std::string(cells[7]);
-        header.black = std::string(cells[8]);
+        header.event = tidyText(cells[6]);
+        header.red = tidyText(cells[7]);
+        header.black = tidyText(cells[8]);
         header.result = resultCode(cells[3]);
-        header.title = titleOf(header.red, header.black, header.result);
+        header.title = gameTitle(header.red, header.black, header.result);
         const auto moves = splitWords(cells[5]);
         const auto stored =
             store(writer, std::string(cells[0]), header, start.value(), moves, report);

@@ -61,6 +61,11 @@ TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently
                     "SELECT COUNT(*) FROM collections WHERE folder_id != 0 AND folder_id "
                     "NOT IN (SELECT id FROM folders)"),
               0);
+    // Every game is listed by its event and by both sides and the result, in tidy text.
+    EXPECT_EQ(count(db,
+                    "SELECT COUNT(*) FROM games WHERE event = '' OR title LIKE ' %' "
+                    "OR title LIKE '% ' OR event LIKE '%  %' OR title LIKE '%  %'"),
+              0);
     const std::int64_t games = count(db, "SELECT COUNT(*) FROM games");
     const std::int64_t links = count(db, "SELECT COUNT(*) FROM collection_games");
     const std::int64_t maxId = count(db, "SELECT MAX(id) FROM games");
