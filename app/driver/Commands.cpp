@@ -2,6 +2,7 @@
 // few lines that taps or checks through the driver.
 #include <charconv>
 #include <cmath>
+#include <istream>
 #include <ostream>
 #include <sstream>
 
@@ -190,6 +191,31 @@ std::string tapAt(Driver& d, const Args& a) {
     if (!readNumber(a[1], y)) return notANumber(a[1]);
     d.tapAt({static_cast<float>(x), static_cast<float>(y)});
     return "";
+}
+
+// A drag as a finger makes it; a short one flings the list it starts on.
+std::string drag(Driver& d, const Args& a) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (const auto& [text, value] :
+         {std::pair{&a[0], &x1}, {&a[1], &y1}, {&a[2], &x2}, {&a[3], &y2}})
+        if (!readNumber(*text, *value)) return notANumber(*text);
+    double seconds = 0.2;
+    if (a.size() > 4 && (!readNumber(a[4], seconds) || seconds < 0)) return notANumber(a[4]);
+    const auto at = [](double x, double y) {
+        return platform::Vec2{static_cast<float>(x), static_cast<float>(y)};
+    };
+    d.dragAlong(at(x1, y1), at(x2, y2), seconds);
+    return "";
+}
+
+// The test that runs the script does something the app cannot (stops or starts its server)
+// while the app waits, and answers "ok" (or an empty line, by hand at a terminal).
+std::string hook(Driver& d, const Args& a) {
+    d.out() << "hook " << a[0] << "\n" << std::flush;
+    std::istream* answers = d.options().hookAnswers;
+    std::string reply;
+    if (answers == nullptr || !std::getline(*answers, reply)) return "nobody answered the hook";
+    return reply.empty() || reply == "ok" ? "" : "the hook answered: " + reply;
 }
 
 std::string keyBack(Driver& d, const Args&) {
@@ -399,6 +425,10 @@ const std::vector<Command>& commands() {
          "replace the running scene by a new one of class NAME, as the scene before it would, "
          "and wait for it (for scenes whose way in is not built)",
          open},
+        {"drag", "X1 Y1 X2 Y2 [S]", 4, 5,
+         "put a finger down at X1 Y1, move it to X2 Y2 over S seconds (default 0.2; a quick "
+         "drag flings a list) and lift it",
+         drag},
         {"key back", "", 0, 0, "press and release the back key", keyBack},
         {"play-move", "LEVEL", 1, 1,
          "tap the engine's choice at LEVEL (1-8) for the side to move on the board", playMove},
@@ -427,6 +457,10 @@ const std::vector<Command>& commands() {
         {"print-board", "", 0, 0, "print \"board <FEN board field> <w|b>\" for the board on show",
          printBoard},
         {"shot", "NAME.png", 1, 1, "screenshot into the shots folder", shot},
+        {"hook", "NAME", 1, 1,
+         "print \"hook NAME\" and wait for a line on standard input: the test running the "
+         "script acts meanwhile (stops or starts its server) and answers \"ok\"",
+         hook},
         {"expect-exit", "", 0, 0, "the app has ended (an exit button or the back key)", expectExit},
     };
     return table;

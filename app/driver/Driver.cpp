@@ -84,6 +84,22 @@ void Driver::tapAt(platform::Vec2 point) {
     frame();
 }
 
+void Driver::dragAlong(platform::Vec2 from, platform::Vec2 to, double seconds) {
+    const platform::View& view = director().view();
+    director().touchBegan(0, view.designToFrame(from));
+    frame();
+    const double start = director().virtualTime();
+    for (;;) {
+        const double t = seconds > 0 ? (director().virtualTime() - start) / seconds : 1;
+        const float k = static_cast<float>(t < 1 ? t : 1);
+        director().touchMoved(0, view.designToFrame(from + (to - from) * k));
+        frame();
+        if (t >= 1 || appEnded()) break;
+    }
+    director().touchEnded(0, view.designToFrame(to));
+    frame();
+}
+
 void Driver::pressKey(int keyCode) {
     director().keyPressed(keyCode);
     frame();

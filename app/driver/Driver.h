@@ -34,6 +34,8 @@ class Driver {
         // Where "shot" writes, and a failed line's screen as fail-<line>.png; empty: shots fail.
         std::filesystem::path shots;
         bool timings = false;  // add each command's real time to its line
+        // Where "hook" reads its answers: the test running the script (standard input).
+        std::istream* hookAnswers = nullptr;
     };
 
     Driver(AppContext& ctx, std::ostream& out, Options options);
@@ -59,6 +61,8 @@ class Driver {
     bool waitUntil(const std::function<bool()>& done, double seconds);
     // A finger down and up at a point of the design space.
     void tapAt(platform::Vec2 point);
+    // A finger put down at `from`, moved evenly to `to` over `seconds` and lifted there.
+    void dragAlong(platform::Vec2 from, platform::Vec2 to, double seconds);
     void pressKey(int keyCode);
     // The running scene and its texts, for failure messages.
     std::string describeScreen();

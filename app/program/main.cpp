@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
         shell.applicationDidFinishLaunching();
         if (!options.script.empty()) {
             app::driver::Driver driver(shell.context(), std::cout,
-                                       {options.shots, options.timings});
+                                       {options.shots, options.timings, &std::cin});
             status = driver.run(script);
         } else {
             status = director->run();

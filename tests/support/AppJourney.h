@@ -14,6 +14,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ class AppJourney : public ::testing::Test {
         dir_ = pattern;
         fs::create_directories(dir_ / "server");
         fs::create_directories(dir_ / "app");
-        startServer();
+        seedServer();
     }
 
     void TearDown() override {
@@ -53,9 +55,14 @@ class AppJourney : public ::testing::Test {
         if (!HasFailure()) std::filesystem::remove_all(dir_, ignored);
     }
 
+    // What a script's "hook NAME" line has the test do while the app waits ("stop-server" and
+    // "start-server" are there for every journey).
+    using Hooks = std::map<std::string, std::function<void()>>;
+
     // Runs the app on a script (a name in tests/app/journeys, or a path) with the settings
     // store and server of this test; the store carries over to the next launch.
-    Launch launch(const std::string& script, const std::vector<std::string>& extra = {}) {
+    Launch launch(const std::string& script, const std::vector<std::string>& extra = {},
+                  Hooks hooks = {}) {
         namespace fs = std::filesystem;
         fs::path file = script;
         if (!fs::exists(file)) file = fs::path(TAVLON_SOURCE_DIR) / "tests/app/journeys" / script;
@@ -66,8 +73,19 @@ class AppJourney : public ::testing::Test {
                                          "--shots",      (dir_ / "shots").string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         Subprocess app(argv, kOverrides);
+        hooks.try_emplace("stop-server", [this] { stopServer(); });
+        hooks.try_emplace("start-server", [this] { startServer(); });
         Launch result;
-        result.status = app.finish(kLaunchLimit);
+        result.status = app.finish(kLaunchLimit, [&](const std::string& line) {
+            if (!line.starts_with("hook ")) return;
+            const auto hook = hooks.find(line.substr(5));
+            if (hook == hooks.end()) {
+                app.write("no hook of that name in the test\n");
+                return;
+            }
+            hook->second();
+            app.write(HasFatalFailure() ? "the hook failed\n" : "ok\n");
+        });
         result.output = app.output();
         return result;
     }
@@ -89,14 +107,20 @@ class AppJourney : public ::testing::Test {
 
     // Stops the server; the app's settings keep pointing at it.
     void stopServer() {
-        if (server_) serverLog_ = server_->output();
+        if (server_) serverLog_ += server_->output();
         server_.reset();
+    }
+    // Starts the server again after stopServer(), on the same ports and database: the
+    // library, the users and their sign-ins are as they were.
+    void startServer() {
+        if (server_) return;
+        runServer();
     }
     // What the server logged so far: each request as "POST /api/... <status>".
     std::string serverLog() {
         if (!server_) return serverLog_;
         // A request is logged just after its answer went out.
-        return server_->readUntilQuiet(std::chrono::milliseconds(50));
+        return serverLog_ + server_->readUntilQuiet(std::chrono::milliseconds(50));
     }
 
     // How many requests for `path` ("/api/getCbrInfo") the server has logged so far.
@@ -117,25 +141,40 @@ class AppJourney : public ::testing::Test {
         "TAVLON_SERVER_URL", "TAVLON_WX_HOST", "TAVLON_WX_APPID", "TAVLON_WX_SECRET",
         "TAVLON_SHARE_URL",  "TAVLON_CA_FILE", "TAVLON_NICKNAME"};
 
-    void startServer() {
+    void seedServer() {
         namespace fs = std::filesystem;
-        const fs::path server = dir_ / "server";
-        const fs::path db = server / "tavlon.db";
         // The library imported once per test run; without the reference data it is empty.
         std::error_code ec;
         const fs::path seed = TAVLON_JOURNEY_DB;
-        if (fs::exists(seed)) fs::copy_file(seed, db, ec);
+        if (fs::exists(seed)) fs::copy_file(seed, dir_ / "server" / "tavlon.db", ec);
         ASSERT_FALSE(ec) << "cannot copy the seed library: " << ec.message();
+        runServer();
+        if (HasFatalFailure()) return;
+        writeNetworkSettings();
+    }
+
+    // Starts the server on free ports the first time, on the same ones after that.
+    void runServer() {
+        namespace fs = std::filesystem;
+        const fs::path server = dir_ / "server";
         server_ = std::make_unique<Subprocess>(std::vector<std::string>{
-            TAVLON_SERVER_EXE, "--data-dir", server.string(), "--db", db.string(), "--seed",
-            "/nonexistent", "--port", "0", "--signin-port", "0", "--log-requests"});
+            TAVLON_SERVER_EXE, "--data-dir", server.string(), "--db",
+            (server / "tavlon.db").string(), "--seed", "/nonexistent", "--port",
+            gamePort_.empty() ? "0" : gamePort_, "--signin-port",
+            signInPort_.empty() ? "0" : signInPort_, "--log-requests"});
         const std::string gameLine = server_->waitForLine(
             "game server listening on http://127.0.0.1:", std::chrono::seconds(60));
         const std::string signInLine = server_->waitForLine(
             "sign-in service listening on https://127.0.0.1:", std::chrono::seconds(10));
-        const std::string game = gameLine.substr(gameLine.rfind(':') + 1);
-        const std::string signIn = signInLine.substr(signInLine.rfind(':') + 1);
         ASSERT_FALSE(gameLine.empty() || signInLine.empty()) << server_->output();
+        gamePort_ = gameLine.substr(gameLine.rfind(':') + 1);
+        signInPort_ = signInLine.substr(signInLine.rfind(':') + 1);
+    }
+
+    void writeNetworkSettings() {
+        const std::filesystem::path server = dir_ / "server";
+        const std::string& game = gamePort_;
+        const std::string& signIn = signInPort_;
 
         // The app's network settings: this server, and the sign-in service's AppID and secret
         // from the file it wrote (which reads as network settings as it stands).
@@ -150,6 +189,8 @@ class AppJourney : public ::testing::Test {
 
     std::filesystem::path dir_;
     std::unique_ptr<Subprocess> server_;
+    std::string gamePort_;
+    std::string signInPort_;
     std::string serverLog_;
 };
 

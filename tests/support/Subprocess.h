@@ -22,13 +22,22 @@ class Subprocess {
     // must not inherit (settings that would override what the test gives it).
     Subprocess(const std::vector<std::string>& argv, const std::vector<std::string>& unset = {}) {
         int fds[2];
+        int input[2];
         if (pipe(fds) != 0) return;
+        if (pipe(input) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
+            dup2(input[0], STDIN_FILENO);
             close(fds[0]);
             close(fds[1]);
+            close(input[0]);
+            close(input[1]);
             for (const auto& name : unset) unsetenv(name.c_str());
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -37,7 +46,9 @@ class Subprocess {
             _exit(127);
         }
         close(fds[1]);
+        close(input[0]);
         out_ = fds[0];
+        in_ = input[1];
         fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
     }
     ~Subprocess() {
@@ -46,6 +57,7 @@ class Subprocess {
             waitpid(pid_, nullptr, 0);
         }
         if (out_ >= 0) close(out_);
+        if (in_ >= 0) close(in_);
     }
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
@@ -84,6 +96,35 @@ class Subprocess {
             }
             if (!readSome(deadline)) return {};
         }
+    }
+
+    // Writes to the child's standard input (which is a pipe; it ends when this object goes).
+    bool write(const std::string& text) {
+        signal(SIGPIPE, SIG_IGN);  // a child that has ended makes the write fail, not the test
+        std::size_t done = 0;
+        while (in_ >= 0 && done < text.size()) {
+            const ssize_t n = ::write(in_, text.data() + done, text.size() - done);
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return done == text.size();
+    }
+
+    // Like finish(), but hands each whole line of output to `onLine` as it arrives.
+    template <class OnLine>
+    int finish(std::chrono::milliseconds limit, OnLine onLine) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::size_t seen = output_.size();
+        for (;;) {
+            for (auto end = output_.find('\n', seen); end != std::string::npos;
+                 end = output_.find('\n', seen)) {
+                onLine(output_.substr(seen, end - seen));
+                seen = end + 1;
+            }
+            if (!readSome(deadline)) break;
+        }
+        return finish(std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()));
     }
 
     // Reads everything until the child ends; its exit status (-1 if it had to be killed at
@@ -129,6 +170,7 @@ class Subprocess {
 
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
     bool reaped_ = false;
     std::string output_;
 };

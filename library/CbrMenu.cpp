@@ -1,0 +1,94 @@
+#include "library/CbrMenu.h"
+
+#include "app/core/SceneNames.h"
+#include "app/core/SettingsKeys.h"
+#include "library/RowParts.h"
+#include "platform/core/Label.h"
+#include "platform/core/Resources.h"
+#include "platform/core/StoreValues.h"
+
+namespace library {
+namespace {
+
+constexpr platform::Color4B kTitleColour{253, 188, 37, 255};
+constexpr platform::Color4B kGreen{8, 124, 0, 255};
+
+}  // namespace
+
+std::unique_ptr<app::SceneBase> CbrMenu::createScene(app::AppContext& ctx) {
+    return build<CbrMenu>(ctx);
+}
+
+std::string_view CbrMenu::className() const {
+    return app::scenes::kCbrMenu;
+}
+
+CbrMenu::CbrMenu(app::AppContext& ctx) : LibraryList(ctx, app::keys::kPosCbrY) {}
+
+void CbrMenu::init() {
+    collection_ = platform::getInt(store(), app::keys::kCblIndex);
+    LibraryList::init();
+}
+
+float CbrMenu::addTitle(platform::Vec2 barCentre, platform::Size barSize) {
+    const platform::Vec2 at{barCentre.x, barCentre.y - 0.08f * barSize.height};
+    title_ = app::addLabel(*this, res(), " ", {9 * s(), kTitleColour, "fonts/fzc.ttf"}, {at, 1, 1});
+    title_->setName("title");
+    // Clear of the back button on the left, and as far from the right edge.
+    titleWidth_ = 0.62f * barSize.width;
+    return at.y;
+}
+
+void CbrMenu::requestFirst() {
+    sendListRequest(api().getCbrList(collection_),
+                    [this](const net::Answer& answer) { onGames(answer); });
+}
+
+void CbrMenu::onGames(const net::Answer& answer) {
+    if (!answer.accepted()) {
+        showNotice(kRefusedText, true);
+        return;
+    }
+    games_ = readGames(answer.root());
+    title_->setString(games_.title.empty() ? " " : games_.title);
+    fitWidth(*title_, titleWidth_);
+    store().setString(app::keys::kMtitle, games_.title);
+    platform::setInt(store(), app::keys::kCblSize, games_.size);
+    appendRows(static_cast<int>(games_.games.size()));
+    if (games_.games.empty()) showNotice(kEmptyText, true);
+    restoreIfReady(true);
+}
+
+void CbrMenu::fillRow(platform::Node& content, int row) {
+    const GameEntry& game = games_.games[static_cast<std::size_t>(row)];
+    const platform::Size size = content.contentSize();
+    addRowBackground(content, res(), s());
+    const float x = 0.02f * size.width;
+    float textWidth = 0.96f * size.width;
+    if (game.marked) {
+        platform::Sprite* mark = app::addFrame(content, res(), "feather.png",
+                                               {{0.9f * size.width, 0.5f * size.height}, s()});
+        mark->setName("feather");
+        textWidth = 0.9f * size.width - 0.5f * mark->contentSize().width * s() - 2 * x;
+    }
+    platform::Label* event = addText(content, game.event, 8, {x, 0.7f * size.height}, {0, 0.5f});
+    event->setName("event");
+    fitWidth(*event, textWidth);
+    platform::Label* title =
+        addText(content, game.title, 7, {x, 0.25f * size.height}, {0, 0.5f}, kGreen);
+    title->setName("players");
+    fitWidth(*title, textWidth);
+}
+
+void CbrMenu::onRowChosen(int row) {
+    const GameEntry& game = games_.games[static_cast<std::size_t>(row)];
+    platform::setInt(store(), app::keys::kCbrIndex, game.index);
+    store().setString(app::keys::kIsMark, game.marked ? "1" : "0");
+    go(app::scenes::kCbrGame);
+}
+
+void CbrMenu::onBack() {
+    go(app::scenes::kCblMenu);
+}
+
+}  // namespace library
