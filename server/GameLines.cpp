@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "server/SeedData.h"
 
 namespace server {
 namespace {
@@ -119,7 +122,97 @@ std::string compact(Date d) {
     return text;
 }
 
+// UTF-8 as code points and back; malformed bytes pass as they are, one each.
+std::u32string decode(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        bool ok = i + n <= text.size();
+        for (std::size_t k = 1; ok && k < n; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        out += ok ? c : char32_t(b);
+        i += ok ? n : 1;
+    }
+    return out;
+}
+
+std::string encode(std::u32string_view text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool isNumeral(char32_t c) {
+    return (c >= U'0' && c <= U'9') || std::u32string_view(U"一二三四五六七八九十百零〇").find(c) !=
+                                             std::u32string_view::npos;
+}
+
+bool isIn(char32_t c, std::u32string_view set) {
+    return set.find(c) != std::u32string_view::npos;
+}
+
+// Takes one round or game designation off the end ("第5輪", "（第七輪）", "-第2局").
+bool dropRound(std::u32string& name) {
+    std::size_t end = name.size();
+    if (end > 0 && isIn(name[end - 1], U"）)")) --end;
+    if (end == 0 || !isIn(name[end - 1], U"輪轮局場场")) return false;
+    std::size_t at = end - 1;
+    while (at > 0 && isNumeral(name[at - 1])) --at;
+    if (at == end - 1 || at == 0 || name[at - 1] != U'第') return false;
+    --at;
+    if (at > 0 && isIn(name[at - 1], U"（(")) --at;
+    while (at > 0 && isIn(name[at - 1], U"-_·:： ")) --at;
+    name.resize(at);
+    return true;
+}
+
+// Words a tournament's name has: a cup, a match, a championship, a league, games.
+bool namesATournament(std::u32string_view name) {
+    for (std::u32string_view word : {U"賽", U"赛", U"杯", U"盃", U"聯", U"联", U"錦標", U"锦标",
+                                     U"大會", U"大会", U"運動會", U"运动会", U"邀請", U"邀请",
+                                     U"表演", U"對抗", U"对抗", U"選拔", U"选拔", U"擂", U"訪",
+                                     U"访"})
+        if (name.find(word) != std::u32string_view::npos) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string tournamentName(std::string_view event, int year) {
+    const std::string tidy = tidyText(event);
+    std::u32string name = decode(std::string_view(tidy).substr(0, tidy.find(' ')));
+    while (dropRound(name)) {
+    }
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= U'0' && name[digits] <= U'9') ++digits;
+    // A date in front ("20090213廣東象棋網隊") begins a game's own description.
+    const bool dated = digits >= 6;
+    std::string out = encode(name);
+    if (dated || name.size() < 3 || !namesATournament(name)) out = "其他对局";
+    if (year > 0 && findYear(out) == 0) out = std::to_string(year) + "年" + out;
+    return out;
+}
 
 std::string readableDate(std::string_view raw) {
     const auto d = parseDate(raw);

@@ -21,6 +21,12 @@ std::string tidyText(std::string_view text);
 // The event, then the date unless the event already says it.
 std::string eventLine(std::string_view event, std::string_view date);
 
+// The tournament a game belongs to, for shelving: the event's first words without the round
+// or game ("第5輪", "（第七輪）", "第2局"), with the year in front when the name does not say
+// which edition it was. Words that name no tournament (a date and a team, a player, a
+// numbered heading) make "其他对局" of that year.
+std::string tournamentName(std::string_view event, int year);
+
 // "红 先胜 黑"; a player without a name is 红方 or 黑方. result: 0 unknown, 1 red won,
 // 2 black won, 3 draw.
 std::string gameTitle(std::string_view red, std::string_view black, int result);

@@ -112,16 +112,6 @@ int resultCode(std::string_view text) {
     return 0;
 }
 
-// The tournament part of an event text: the words before the first blank, with the year in
-// front when the name alone does not say which edition it was.
-std::string tournamentOf(std::string_view event, int year) {
-    const std::size_t blank = event.find(' ');
-    std::string name(blank == std::string_view::npos ? std::string_view() : event.substr(0, blank));
-    if (name.size() < 6) name = "其他对局";
-    if (year > 0 && findYear(name) == 0) name = std::to_string(year) + "年" + name;
-    return name;
-}
-
 std::string yearName(int year) {
     return year > 0 ? std::to_string(year) + "年" : "年份不详";
 }
@@ -201,7 +191,7 @@ bool importMasterGames(LibraryWriter& writer, const ImportOptions& options, Shel
 
         int year = findYear(cells[4]);
         if (year == 0) year = findYear(event);
-        const std::string tournament = tournamentOf(event, year);
+        const std::string tournament = tournamentName(event, year);
         const std::string_view path = cells[10];
         const std::size_t slash1 = path.find('/');
         const std::size_t slash2 = path.find('/', slash1 + 1);

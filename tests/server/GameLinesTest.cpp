@@ -64,6 +64,31 @@ TEST(GameLinesTest, TheEventLineAddsTheDateOnlyWhenTheEventDoesNotSayIt) {
     for (const EventCase& c : cases) EXPECT_EQ(eventLine(c.event, c.date), c.line) << c.event;
 }
 
+struct TournamentCase {
+    const char* event;
+    int year;
+    const char* tournament;
+};
+
+TEST(GameLinesTest, GamesOfOneTournamentShareItsNameWhateverRoundTheyWere) {
+    const TournamentCase cases[] = {
+        {"2010年北武當山杯全國象棋精英賽 呂梁隊 梁輝遠 勝 呂梁隊 周小平", 2010,
+         "2010年北武當山杯全國象棋精英賽"},
+        {"2006年象甲聯賽第20輪 開灤楊德琪先負北京蔣川", 2006, "2006年象甲聯賽"},
+        {"2004年“將軍杯”全國象棋甲級聯賽（第七輪） 許銀川 和 呂欽", 2004,
+         "2004年“將軍杯”全國象棋甲級聯賽"},
+        {"2009年“磐安偉業杯”全國象棋精英賽第三輪第2局 x", 2009, "2009年“磐安偉業杯”全國象棋精英賽"},
+        {"全國象棋個人錦標賽 順炮直車對橫車", 1991, "1991年全國象棋個人錦標賽"},
+        {"20090213廣東象棋網隊 張俊傑 和 廣東象棋網隊 曹巖磊", 2009, "2009年其他对局"},
+        {"10、第四輪 x", 1999, "1999年其他对局"},
+        {"唐丹 先勝 金海英", 2008, "2008年其他对局"},
+        {"宋城棋院", 0, "其他对局"},
+        {"", 0, "其他对局"},
+    };
+    for (const TournamentCase& c : cases)
+        EXPECT_EQ(tournamentName(c.event, c.year), c.tournament) << c.event;
+}
+
 TEST(GameLinesTest, TitlesNameBothSidesAndTheResult) {
     EXPECT_EQ(gameTitle("廣東 呂欽", "火車頭 郭長順", 1), "廣東 呂欽 先胜 火車頭 郭長順");
     EXPECT_EQ(gameTitle("洪\u3000智", "李雪松", 3), "洪 智 先和 李雪松");
