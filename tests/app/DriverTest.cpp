@@ -4,7 +4,9 @@
 
 #include <sstream>
 
+#include "app/core/NodePath.h"
 #include "app/driver/Driver.h"
+#include "app/driver/Screen.h"
 #include "board/PositionText.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ListView.h"
@@ -86,6 +88,7 @@ class DriverScene : public SceneBase {
             row->addChild(std::move(hit));
             list->pushBackCustomItem(std::move(row));
         }
+        list->setName("list");
         addChild(std::move(list), 2);
     }
 
@@ -106,9 +109,10 @@ class DriverTest : public AppFixture {
     }
     DriverScene& shown() { return *static_cast<DriverScene*>(scene()); }
     // Runs script text; the report.
-    std::string run(const std::string& text, int* status = nullptr) {
+    std::string run(const std::string& text, int* status = nullptr,
+                    std::istream* hookAnswers = nullptr) {
         std::ostringstream out;
-        driver::Driver driver(ctx(), out, {});
+        driver::Driver driver(ctx(), out, {{}, false, hookAnswers});
         const int rc = driver.run(driver::parseScript(text).value());
         if (status) *status = rc;
         return out.str();
@@ -154,6 +158,34 @@ TEST_F(DriverTest, RepeatsTapsAndTapsTheBoardWhereAPlaceIsDrawn) {
 
     EXPECT_EQ(run("open DriverScene\n", &status).find("FAIL"), std::string::npos);
     EXPECT_TRUE(shown().pressed.empty()) << "a new scene of the class";
+}
+
+TEST_F(DriverTest, ADragScrollsTheListItStartsOnAndNeverPressesARow) {
+    const platform::Node* list = findNode(*scene(), "list");
+    ASSERT_NE(list, nullptr);
+    const platform::Rect box = driver::worldBox(*list);
+    const float x = box.origin.x + 100;
+    const float row0 = box.origin.y + box.size.height - 45;  // under the heading
+    const auto at = [](float v) { return std::to_string(v); };
+    int status = -1;
+    const std::string report =
+        run("drag " + at(x) + " " + at(box.origin.y + 5) + " " + at(x) + " " +
+                at(box.origin.y + 65) + " 0.5\nwait 3\ntap at " + at(x) + " " + at(row0) + "\n",
+            &status);
+    EXPECT_EQ(status, 0) << report;
+    ASSERT_EQ(shown().pressed.size(), 1u) << "the drag pressed nothing";
+    EXPECT_NE(shown().pressed[0], "row 0") << "the rows moved up under the finger";
+}
+
+TEST_F(DriverTest, AHookWaitsForTheAnswerOfWhoeverRunsTheScript) {
+    std::istringstream answers("ok\n\nthe server did not stop\n");
+    int status = -1;
+    const std::string report = run("hook a\nhook b\nhook c\nhook d\n", &status, &answers);
+    EXPECT_EQ(status, 1);
+    for (const char* line : {"hook a\nok 1: hook a", "hook b\nok 2: hook b",
+                             "FAIL 3: hook c: the hook answered: the server did not stop",
+                             "FAIL 4: hook d: nobody answered the hook"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 }
 
 TEST_F(DriverTest, ChecksSayWhatTheyFound) {
