@@ -47,14 +47,14 @@ void CblMenu::fillRow(platform::Node& content, int row) {
     const CollectionEntry& collection = collections_[static_cast<std::size_t>(row)];
     const platform::Size size = content.contentSize();
     addRowBackground(content, res(), s());
-    platform::Label* count = addText(content, std::to_string(collection.games), 7,
-                                     {0.98f * size.width, 0.5f * size.height}, {1, 0.5f});
+    platform::Label* count = addText(content, std::to_string(collection.games), kMarkSize + 1,
+                                     {kTextEnd * size.width, 0.5f * size.height}, {1, 0.5f});
     count->setName("count");
     const float textX = addCategoryIcon(content, res(), category_, s());
     platform::Label* name =
-        addText(content, collection.name, 8, {textX, 0.5f * size.height}, {0, 0.5f});
+        addText(content, collection.name, kNameSize, {textX, 0.5f * size.height}, {0, 0.5f});
     name->setName("name");
-    fitWidth(*name, 0.96f * size.width - count->contentSize().width - textX);
+    fitWidth(*name, (kTextEnd - 0.03f) * size.width - count->contentSize().width - textX);
 }
 
 void CblMenu::onRowChosen(int row) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr platform::Color4B kTitleColour{253, 188, 37, 255};
 constexpr platform::Color4B kGreen{8, 124, 0, 255};
+// The mark's place at the end of the texts, as a fraction of the row's width.
+constexpr float kMarkWidth = 0.08f;
 
 }  // namespace
 
@@ -64,18 +66,20 @@ void CbrMenu::fillRow(platform::Node& content, int row) {
     const platform::Size size = content.contentSize();
     addRowBackground(content, res(), s());
     const float x = 0.02f * size.width;
-    float textWidth = 0.96f * size.width;
+    float textWidth = kTextEnd * size.width - x;
     if (game.marked) {
+        const float markX = kTextEnd * size.width - 0.5f * kMarkWidth * size.width;
         platform::Sprite* mark = app::addFrame(content, res(), "feather.png",
-                                               {{0.9f * size.width, 0.5f * size.height}, s()});
+                                               {{markX, 0.5f * size.height}, s()});
         mark->setName("feather");
-        textWidth = 0.9f * size.width - 0.5f * mark->contentSize().width * s() - 2 * x;
+        textWidth = markX - 0.5f * mark->contentSize().width * s() - 2 * x;
     }
-    platform::Label* event = addText(content, game.event, 8, {x, 0.7f * size.height}, {0, 0.5f});
+    platform::Label* event =
+        addText(content, game.event, kLineSize + 0.5f, {x, 0.68f * size.height}, {0, 0.5f});
     event->setName("event");
     fitWidth(*event, textWidth);
     platform::Label* title =
-        addText(content, game.title, 7, {x, 0.25f * size.height}, {0, 0.5f}, kGreen);
+        addText(content, game.title, kLineSize, {x, 0.28f * size.height}, {0, 0.5f}, kGreen);
     title->setName("players");
     fitWidth(*title, textWidth);
 }

@@ -54,15 +54,17 @@ void FolderMenu::fillRow(platform::Node& content, int row) {
     const float textX = addCategoryIcon(content, res(), category_, s());
     const bool marked = category_ == kEventsCategory && folder.isNew;
     platform::Label* name =
-        addText(content, folder.name, 8, {textX, 0.5f * size.height}, {0, 0.5f});
+        addText(content, folder.name, kNameSize, {textX, 0.5f * size.height}, {0, 0.5f});
     name->setName("name");
-    fitWidth(*name, (marked ? 0.64f : 0.96f) * size.width - textX);
+    fitWidth(*name, (marked ? 0.62f : kTextEnd) * size.width - textX);
     if (!marked) return;
-    addText(content, "NEW", 6, {0.7f * size.width, 0.6f * size.height}, {0.5f, 0.5f}, kNewColour);
-    platform::Label* date = addText(content, folder.dateStr, 6,
-                                    {0.85f * size.width, 0.6f * size.height}, {0.5f, 0.5f},
-                                    kNewColour);
-    fitWidth(*date, 0.2f * size.width);
+    addText(content, "NEW", kMarkSize, {0.68f * size.width, 0.6f * size.height}, {0.5f, 0.5f},
+            kNewColour)
+        ->setName("new");
+    platform::Label* date =
+        addText(content, folder.dateStr, kMarkSize, {0.8f * size.width, 0.6f * size.height},
+                {0.5f, 0.5f}, kNewColour);
+    fitWidth(*date, 0.14f * size.width);
 }
 
 void FolderMenu::onRowChosen(int row) {
