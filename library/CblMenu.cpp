@@ -59,8 +59,7 @@ void CblMenu::fillRow(platform::Node& content, int row) {
 
 void CblMenu::onRowChosen(int row) {
     store().setString(app::keys::kPosCbrY, app::keys::kFreshListOffset);
-    platform::setInt(store(), app::keys::kCblIndex,
-                     collections_[static_cast<std::size_t>(row)].id);
+    platform::setInt(store(), app::keys::kCblIndex, collections_[static_cast<std::size_t>(row)].id);
     go(app::scenes::kCbrMenu);
 }
 

@@ -34,7 +34,8 @@ void CbrMenu::init() {
 
 float CbrMenu::addTitle(platform::Vec2 barCentre, platform::Size barSize) {
     const platform::Vec2 at{barCentre.x, barCentre.y - 0.08f * barSize.height};
-    title_ = app::addLabel(*this, res(), " ", {9 * s(), kTitleColour, "fonts/fzc.ttf"}, {at, 1, 1});
+    title_ =
+        app::addLabel(*this, res(), " ", {11 * s(), kTitleColour, "fonts/fzc.ttf"}, {at, 1, 1});
     title_->setName("title");
     // Clear of the back button on the left, and as far from the right edge.
     titleWidth_ = 0.62f * barSize.width;
@@ -69,13 +70,13 @@ void CbrMenu::fillRow(platform::Node& content, int row) {
     float textWidth = kTextEnd * size.width - x;
     if (game.marked) {
         const float markX = kTextEnd * size.width - 0.5f * kMarkWidth * size.width;
-        platform::Sprite* mark = app::addFrame(content, res(), "feather.png",
-                                               {{markX, 0.5f * size.height}, s()});
+        platform::Sprite* mark =
+            app::addFrame(content, res(), "feather.png", {{markX, 0.5f * size.height}, s()});
         mark->setName("feather");
         textWidth = markX - 0.5f * mark->contentSize().width * s() - 2 * x;
     }
-    platform::Label* event =
-        addText(content, game.event, kLineSize + 0.5f, {x, 0.68f * size.height}, {0, 0.5f});
+    platform::Label* event = addText(content, eventBeyondTitle(game.event, games_.title),
+                                     kLineSize + 0.5f, {x, 0.68f * size.height}, {0, 0.5f});
     event->setName("event");
     fitWidth(*event, textWidth);
     platform::Label* title =

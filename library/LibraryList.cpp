@@ -115,13 +115,14 @@ void LibraryList::buildList(const app::VisibleArea& area, float barBottom, float
 void LibraryList::buildNotice(platform::Vec2 centre) {
     auto notice = platform::Node::create();
     notice->setName("notice");
-    noticeText_ = app::addLabel(*notice, res(), "", {9 * s_, kNoticeColour}, {centre});
+    noticeText_ = app::addLabel(*notice, res(), "", {12 * s_, kNoticeColour}, {centre});
     noticeText_->setName("text");
     auto* menu = notice->addChild(platform::Menu::create());
     const platform::Vec2 at{centre.x, centre.y - 40 * s_};
-    platform::MenuItemSprite* reload = addButton(*menu, "btnBgGreen.png", kReloadTag, at, s_ * 0.8f);
+    platform::MenuItemSprite* reload =
+        addButton(*menu, "btnBgGreen.png", kReloadTag, at, s_ * 0.8f);
     const platform::Size size = reload->contentSize();
-    app::addLabel(*reload, res(), "重新读取", {11, {255, 255, 255, 255}},
+    app::addLabel(*reload, res(), "重新读取", {15, {255, 255, 255, 255}},
                   {{size.width / 2, size.height / 2}, 1, 1});
     reload->setName("reload");
     reload_ = reload;
@@ -294,8 +295,8 @@ void LibraryList::fitWidth(platform::Label& label, float width) {
         at += std::max<std::size_t>(1, platform::decodeUtf8(text, at).length);
         ends.push_back(std::min(at, text.size()));
     }
-    auto keep = static_cast<std::size_t>(
-        static_cast<float>(ends.size()) * width / label.contentSize().width);
+    auto keep = static_cast<std::size_t>(static_cast<float>(ends.size()) * width /
+                                         label.contentSize().width);
     while (keep > 0) {
         label.setString(text.substr(0, ends[keep - 1]) + std::string(kEllipsis));
         if (label.contentSize().width <= width) return;

@@ -40,14 +40,26 @@ std::vector<CollectionEntry> readCollections(const net::JsonView& list) {
     return out;
 }
 
+std::string eventBeyondTitle(const std::string& event, const std::string& title) {
+    std::string_view base = title;
+    // A collection cut into parts is titled "…（2）".
+    if (base.ends_with("）")) {
+        const std::size_t open = base.rfind("（");
+        if (open != std::string_view::npos) base = base.substr(0, open);
+    }
+    if (base.empty() || event.size() <= base.size() + 1 || !event.starts_with(base) ||
+        event[base.size()] != ' ')
+        return event;
+    return event.substr(base.size() + 1);
+}
+
 GameList readGames(const net::JsonView& answer) {
     GameList out;
     out.title = answer.getString("mtitle");
     const net::JsonView events = answer["events"], titles = answer["titles"],
                         steps = answer["steps"], marks = answer["lbls"];
     out.size = static_cast<int>(titles.size());
-    const std::size_t common =
-        std::min({events.size(), titles.size(), steps.size(), marks.size()});
+    const std::size_t common = std::min({events.size(), titles.size(), steps.size(), marks.size()});
     for (std::size_t i = 0; i < common; ++i) {
         const int moves = steps.at(i).asInt();
         if (!events.at(i).isString() || moves <= 0) continue;

@@ -13,8 +13,8 @@ namespace library {
 struct FolderEntry {
     int id = 0;
     std::string name;
-    bool isNew = false;    // "fisrt": new in the latest seasons
-    std::string dateStr;   // shown beside the new mark
+    bool isNew = false;   // "fisrt": new in the latest seasons
+    std::string dateStr;  // shown beside the new mark
 };
 
 struct CollectionEntry {
@@ -42,6 +42,11 @@ struct GameList {
 // A folder or collection needs an id above 0 (it is what the next list asks for) and a name.
 std::vector<FolderEntry> readFolders(const net::JsonView& list);
 std::vector<CollectionEntry> readCollections(const net::JsonView& list);
+
+// What a game's first line adds to the collection's title: an event that begins with the
+// title (a part number "（2）" aside) and a blank shows only what follows; any other event
+// shows whole.
+std::string eventBeyondTitle(const std::string& event, const std::string& title);
 
 // Game i is listed when every array has an element i, "events"[i] is a string and "steps"[i]
 // a number above 0. A title that is not a string reads " ", a mark that is not true false.

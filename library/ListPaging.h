@@ -9,6 +9,10 @@
 // and the scroll position the settings store keeps between visits.
 namespace library {
 
+// The folder and collection lists' page: a phone screen ten times over, so the first page
+// arrives at once and the next is there before a fling reaches the end.
+inline constexpr int kListPageSize = 100;
+
 // The pages of one list. Pages count from 0; a page with fewer rows than the page size (an
 // empty one too) is the last. One page is asked for at a time.
 class ListPager {

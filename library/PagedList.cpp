@@ -3,7 +3,7 @@
 namespace library {
 
 void PagedList::requestFirst() {
-    pager_ = ListPager(kPageSize);
+    pager_ = ListPager(kListPageSize);
     askNext();
 }
 
@@ -18,8 +18,10 @@ void PagedList::onPage(const net::Answer& answer) {
     if (!answer.accepted()) {
         // A server that refuses once is not asked again on every scroll.
         pager_.stop();
-        if (rowCount() == 0) showNotice(kRefusedText, true);
-        else showToast(kMoreRefusedText);
+        if (rowCount() == 0)
+            showNotice(kRefusedText, true);
+        else
+            showToast(kMoreRefusedText);
         restoreIfReady(true);
         return;
     }

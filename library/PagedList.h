@@ -10,9 +10,6 @@ namespace library {
 // the end of what arrived, and as many as it takes to reach a saved position further down.
 class PagedList : public LibraryList {
   public:
-    // A page fills a phone screen ten times over, and a first page arrives at once.
-    static constexpr int kPageSize = 100;
-
   protected:
     using LibraryList::LibraryList;
 
@@ -27,7 +24,7 @@ class PagedList : public LibraryList {
     void askNext();
     void onPage(const net::Answer& answer);
 
-    ListPager pager_{kPageSize};
+    ListPager pager_{kListPageSize};
 };
 
 }  // namespace library

@@ -109,26 +109,50 @@ std::string tapName(Driver& d, const Args& a) {
     return "";
 }
 
-std::string tapRow(Driver& d, const Args& a) {
-    int index = 0;
-    if (!readInt(a[0], index) || index < 0) return notANumber(a[0]);
+// The list a row command means: the one at a name path, else the top-most that shows.
+platform::ListView* listOf(Driver& d, const Args& a, std::size_t pathAt, std::string& why) {
     platform::ListView* list = nullptr;
-    if (a.size() > 1) {
+    if (a.size() > pathAt) {
         // A scene with several lists names the one meant.
-        list = dynamic_cast<platform::ListView*>(findNode(*d.scene(), a[1]));
-        if (list == nullptr) return withScreen(d, "no list view at \"" + a[1] + "\"");
-        if (!showsOnScreen(*list, d.visible())) return withScreen(d, a[1] + " does not show");
+        list = dynamic_cast<platform::ListView*>(findNode(*d.scene(), a[pathAt]));
+        if (list == nullptr)
+            why = withScreen(d, "no list view at \"" + a[pathAt] + "\"");
+        else if (!showsOnScreen(*list, d.visible()))
+            why = withScreen(d, a[pathAt] + " does not show");
+        if (!why.empty()) return nullptr;
     } else {
         list = static_cast<platform::ListView*>(topmost(
             *d.scene(), d.visible(),
             [](platform::Node& n) { return dynamic_cast<platform::ListView*>(&n) != nullptr; }));
     }
-    if (list == nullptr) return withScreen(d, "no list view shows");
+    if (list == nullptr) why = withScreen(d, "no list view shows");
+    return list;
+}
+
+// Row N of a list (counting selectable rows), or why there is none.
+platform::Node* rowOf(Driver& d, const Args& a, std::string& why,
+                      platform::ListView** in = nullptr) {
+    int index = 0;
+    if (!readInt(a[0], index) || index < 0) {
+        why = notANumber(a[0]);
+        return nullptr;
+    }
+    platform::ListView* list = listOf(d, a, 1, why);
+    if (list == nullptr) return nullptr;
     const auto rows = selectableRows(*list);
     if (static_cast<std::size_t>(index) >= rows.size()) {
-        return withScreen(d, "the list has " + std::to_string(rows.size()) + " selectable rows");
+        why = withScreen(d, "the list has " + std::to_string(rows.size()) + " selectable rows");
+        return nullptr;
     }
-    platform::Node* row = rows[static_cast<std::size_t>(index)];
+    if (in != nullptr) *in = list;
+    return rows[static_cast<std::size_t>(index)];
+}
+
+std::string tapRow(Driver& d, const Args& a) {
+    std::string why;
+    platform::ListView* list = nullptr;
+    platform::Node* row = rowOf(d, a, why, &list);
+    if (row == nullptr) return why;
     platform::Node* part = touchablePart(*row);
     // Scrolled out of view, as a person would scroll it in.
     if (!showsOnScreen(*part, d.visible())) {
@@ -137,6 +161,25 @@ std::string tapRow(Driver& d, const Args& a) {
     }
     d.tapAt(worldCentre(*part));
     return "";
+}
+
+// Whether row N shows, without scrolling: where a list stands.
+std::string expectRow(Driver& d, const Args& a) {
+    std::string why;
+    platform::Node* row = rowOf(d, a, why);
+    if (row == nullptr) return why;
+    return showsOnScreen(*touchablePart(*row), d.visible())
+               ? ""
+               : withScreen(d, "row " + a[0] + " does not show");
+}
+
+std::string expectNoRow(Driver& d, const Args& a) {
+    std::string why;
+    platform::Node* row = rowOf(d, a, why);
+    if (row == nullptr) return why.starts_with("the list has") ? "" : why;
+    return showsOnScreen(*touchablePart(*row), d.visible())
+               ? withScreen(d, "row " + a[0] + " shows")
+               : "";
 }
 
 std::string tapCell(Driver& d, const Args& a) {
@@ -446,6 +489,12 @@ const std::vector<Command>& commands() {
         {"expect-no-node", "PATH", 1, 1, "no node at that name path shows on screen", expectNoNode},
         {"expect-picture", "PATH NAME", 2, 2,
          "the picture at a name path shows the file or sheet frame NAME", expectPicture},
+        {"expect-row", "N [PATH]", 1, 2,
+         "row N (0-based, counting selectable rows) of the visible list view, or of the list "
+         "view at a name path, shows without scrolling",
+         expectRow},
+        {"expect-no-row", "N [PATH]", 1, 2, "row N of the list does not show (or there is none)",
+         expectNoRow},
         {"expect-setting", "KEY VALUE", 2, 2,
          "the settings store holds VALUE at KEY (\"\" for empty)", expectSetting},
         {"repeat", "N COMMAND...", 2, 16,

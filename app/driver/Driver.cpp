@@ -119,7 +119,12 @@ std::string Driver::describeScreen() {
         std::string shown = texts[i];
         for (char& c : shown)
             if (c == '\n') c = ' ';
-        if (shown.size() > kLongestText) shown = shown.substr(0, kLongestText) + "…";
+        if (shown.size() > kLongestText) {
+            // Cut between characters, not inside one.
+            std::size_t cut = kLongestText;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+            shown = shown.substr(0, cut) + "…";
+        }
         text += i == 0 ? " with \"" : ", \"";
         text += shown + "\"";
     }

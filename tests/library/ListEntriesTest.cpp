@@ -53,20 +53,26 @@ TEST(ListEntriesTest, GamesAreListedOnlyWhereEveryArrayHasAnElement) {
         {"five games, the second without moves",
          R"({"events":["a","b","c","d","e"],"titles":["A","B","C","D","E"],
              "steps":[10,0,30,40,50],"lbls":[false,false,true,false,false]})",
-         {0, 2, 3, 4}, 5},
+         {0, 2, 3, 4},
+         5},
         {"titles shorter than the rest",
          R"({"events":["a","b","c"],"titles":["A"],"steps":[1,2,3],"lbls":[false,false,false]})",
-         {0}, 1},
+         {0},
+         1},
         {"marks shorter than the rest",
          R"({"events":["a","b","c"],"titles":["A","B","C"],"steps":[1,2,3],"lbls":[true]})",
-         {0}, 3},
+         {0},
+         3},
         {"an event that is no string, steps as text and as a fraction",
          R"({"events":[1,"b","c","d"],"titles":["A","B","C","D"],"steps":[1,"2",3.5,4],
              "lbls":[false,false,false,false]})",
-         {3}, 4},
+         {3},
+         4},
         {"no arrays at all", R"({"status":1,"mtitle":"x"})", {}, 0},
         {"arrays as objects",
-         R"({"events":{"0":"a"},"titles":["A"],"steps":[1],"lbls":[false]})", {}, 1},
+         R"({"events":{"0":"a"},"titles":["A"],"steps":[1],"lbls":[false]})",
+         {},
+         1},
     };
     for (const GamesCase& c : cases) {
         const GameList list = readGames(rootOf(c.body));
@@ -89,6 +95,18 @@ TEST(ListEntriesTest, AGameKeepsItsTextsItsMovesAndItsMark) {
     EXPECT_TRUE(list.games[0].marked);
     EXPECT_EQ(list.games[1].title, "呂欽 先胜 胡榮華");
     EXPECT_FALSE(list.games[1].marked) << "a mark is true, not 1";
+}
+
+TEST(ListEntriesTest, AGameLineLeavesOutTheCollectionTitleItBeginsWith) {
+    const std::string title = "2010年北武當山杯全國象棋精英賽";
+    EXPECT_EQ(eventBeyondTitle(title + " 呂梁隊 梁輝遠 勝 呂梁隊 周小平", title),
+              "呂梁隊 梁輝遠 勝 呂梁隊 周小平");
+    EXPECT_EQ(eventBeyondTitle(title + " 第2輪", title + "（2）"), "第2輪") << "a part of it";
+    EXPECT_EQ(eventBeyondTitle(title, title), title) << "nothing would be left";
+    EXPECT_EQ(eventBeyondTitle(title + "第2輪", title), title + "第2輪") << "not at a blank";
+    EXPECT_EQ(eventBeyondTitle("全國個人賽 1999年4月19日", "1999年其他对局"),
+              "全國個人賽 1999年4月19日");
+    EXPECT_EQ(eventBeyondTitle("x y", ""), "x y");
 }
 
 }  // namespace

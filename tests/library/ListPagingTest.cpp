@@ -63,7 +63,8 @@ TEST(ListGeometryTest, RowsShownAreThoseOverlappingTheView) {
         {"no rows", 0, 0, {}},
         {"scrolled past the end", 9000, 100, {}},
     };
-    for (const ShownCase& c : cases) EXPECT_EQ(kList.rowsShown(c.scrolled, c.rows), c.shown) << c.what;
+    for (const ShownCase& c : cases)
+        EXPECT_EQ(kList.rowsShown(c.scrolled, c.rows), c.shown) << c.what;
     EXPECT_EQ(kList.rowsBetween(0, 20, 100), RowRange{}) << "only the decoration";
 }
 

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,19 @@ class AppJourney : public ::testing::Test {
 
     void TearDown() override {
         server_.reset();
+        // TAVLON_JOURNEY_SHOTS=<folder> keeps every test's shots there, to look at them.
+        if (const char* keep = std::getenv("TAVLON_JOURNEY_SHOTS"); keep && *keep) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::error_code ignored;
+            const std::filesystem::path to =
+                std::filesystem::path(keep) /
+                (std::string(test->test_suite_name()) + "." + test->name());
+            std::filesystem::create_directories(to, ignored);
+            std::filesystem::copy(dir_ / "shots", to,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing,
+                                  ignored);
+        }
         std::error_code ignored;
         if (!HasFailure()) std::filesystem::remove_all(dir_, ignored);
     }
@@ -88,6 +103,25 @@ class AppJourney : public ::testing::Test {
         });
         result.output = app.output();
         return result;
+    }
+
+    // A script with its ${NAME}s filled in from `values`, written into the scratch folder and
+    // run (for scripts that depend on what the library holds).
+    using Values = std::map<std::string, std::string>;
+    Launch launchWith(const std::filesystem::path& script, const Values& values,
+                      const std::vector<std::string>& extra = {}, Hooks hooks = {}) {
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string filled = text.str();
+        for (const auto& [key, value] : values) {
+            const std::string field = "${" + key + "}";
+            for (auto at = filled.find(field); at != std::string::npos; at = filled.find(field))
+                filled.replace(at, field.size(), value);
+        }
+        const std::filesystem::path file = dir_ / script.filename();
+        std::ofstream(file) << filled;
+        return launch(file.string(), extra, std::move(hooks));
     }
 
     // Signs in as a first-time user would (notice, tick, WeChat); the next launch then starts
@@ -157,11 +191,11 @@ class AppJourney : public ::testing::Test {
     void runServer() {
         namespace fs = std::filesystem;
         const fs::path server = dir_ / "server";
-        server_ = std::make_unique<Subprocess>(std::vector<std::string>{
-            TAVLON_SERVER_EXE, "--data-dir", server.string(), "--db",
-            (server / "tavlon.db").string(), "--seed", "/nonexistent", "--port",
-            gamePort_.empty() ? "0" : gamePort_, "--signin-port",
-            signInPort_.empty() ? "0" : signInPort_, "--log-requests"});
+        server_ = std::make_unique<Subprocess>(
+            std::vector<std::string>{TAVLON_SERVER_EXE, "--data-dir", server.string(), "--db",
+                                     (server / "tavlon.db").string(), "--seed", "/nonexistent",
+                                     "--port", gamePort_.empty() ? "0" : gamePort_, "--signin-port",
+                                     signInPort_.empty() ? "0" : signInPort_, "--log-requests"});
         const std::string gameLine = server_->waitForLine(
             "game server listening on http://127.0.0.1:", std::chrono::seconds(60));
         const std::string signInLine = server_->waitForLine(

@@ -63,18 +63,7 @@ class ViewerJourney : public AppJourney {
     Launch run(const std::string& name, Values values = {}) {
         values.try_emplace("GAME", std::to_string(opened_.position + 1));
         values.try_emplace("SIZE", std::to_string(opened_.size));
-        std::ifstream in(std::string(TAVLON_SOURCE_DIR) + "/tests/viewer/journeys/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        for (const auto& [key, value] : values) {
-            const std::string field = "${" + key + "}";
-            for (auto at = script.find(field); at != std::string::npos; at = script.find(field))
-                script.replace(at, field.size(), value);
-        }
-        const std::string file = (dir() / name).string();
-        std::ofstream(file) << script;
-        return launch(file);
+        return launchWith(std::string(TAVLON_SOURCE_DIR) + "/tests/viewer/journeys/" + name, values);
     }
 
     // A game of the seed library: of the first collection by id with at least `minSize`
