@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -157,7 +158,19 @@ TTF_Font* Resources::font(std::string_view file, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
     const auto key = std::make_pair(path, pixelSize);
     if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    auto bytes = fontFiles_.find(path);
+    if (bytes == fontFiles_.end()) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        bytes = fontFiles_.emplace(path, std::move(data)).first;
+    }
+    TTF_Font* font = nullptr;
+    if (!bytes->second.empty()) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+        font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, 0) : nullptr;
+    }
     if (!font) {
         logWarning("resources", "cannot open font ", path, ": ", TTF_GetError());
         return nullptr;

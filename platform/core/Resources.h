@@ -67,6 +67,10 @@ class Resources {
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::set<std::string, std::less<>> sheets_;
     std::map<std::string, SpriteFrame, std::less<>> frames_;
+    // Font files are read once and kept: every size of a font reads its glyphs from memory
+    // rather than seeking through the file for each new character. Declared before the fonts,
+    // so the fonts that read them are closed first.
+    std::map<std::string, std::vector<unsigned char>, std::less<>> fontFiles_;
     std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, FontDeleter>> fonts_;
     std::string systemFont_;
 };
