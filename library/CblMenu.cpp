@@ -52,9 +52,9 @@ void CblMenu::fillRow(platform::Node& content, int row) {
     count->setName("count");
     const float textX = addCategoryIcon(content, res(), category_, s());
     platform::Label* name =
-        addText(content, collection.name, kNameSize, {textX, 0.5f * size.height}, {0, 0.5f});
+        addText(content, collection.name, kNameSize, {textX, 0.5f * size.height}, {0, 0.5f},
+                (kTextEnd - 0.03f) * size.width - count->contentSize().width - textX);
     name->setName("name");
-    fitWidth(*name, (kTextEnd - 0.03f) * size.width - count->contentSize().width - textX);
 }
 
 void CblMenu::onRowChosen(int row) {

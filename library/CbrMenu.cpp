@@ -11,6 +11,7 @@ namespace library {
 namespace {
 
 constexpr platform::Color4B kTitleColour{253, 188, 37, 255};
+constexpr const char* kTitleFont = "fonts/fzc.ttf";
 constexpr platform::Color4B kGreen{8, 124, 0, 255};
 // The mark's place at the end of the texts, as a fraction of the row's width.
 constexpr float kMarkWidth = 0.08f;
@@ -25,7 +26,8 @@ std::string_view CbrMenu::className() const {
     return app::scenes::kCbrMenu;
 }
 
-CbrMenu::CbrMenu(app::AppContext& ctx) : LibraryList(ctx, app::keys::kPosCbrY) {}
+CbrMenu::CbrMenu(app::AppContext& ctx)
+    : LibraryList(ctx, app::keys::kPosCbrY), titleMeasure_(ctx.resources(), kTitleFont) {}
 
 void CbrMenu::init() {
     collection_ = platform::getInt(store(), app::keys::kCblIndex);
@@ -34,8 +36,7 @@ void CbrMenu::init() {
 
 float CbrMenu::addTitle(platform::Vec2 barCentre, platform::Size barSize) {
     const platform::Vec2 at{barCentre.x, barCentre.y - 0.08f * barSize.height};
-    title_ =
-        app::addLabel(*this, res(), " ", {11 * s(), kTitleColour, "fonts/fzc.ttf"}, {at, 1, 1});
+    title_ = app::addLabel(*this, res(), " ", {11 * s(), kTitleColour, kTitleFont}, {at, 1, 1});
     title_->setName("title");
     // Clear of the back button on the left, and as far from the right edge.
     titleWidth_ = 0.62f * barSize.width;
@@ -53,8 +54,10 @@ void CbrMenu::onGames(const net::Answer& answer) {
         return;
     }
     games_ = readGames(answer.root());
-    title_->setString(games_.title.empty() ? " " : games_.title);
-    fitWidth(*title_, titleWidth_);
+    const Fitted title = fit(titleMeasure_, games_.title.empty() ? " " : games_.title,
+                             title_->fontSize(), titleWidth_);
+    title_->setFontSize(title.size);
+    title_->setString(title.text);
     store().setString(app::keys::kMtitle, games_.title);
     platform::setInt(store(), app::keys::kCblSize, games_.size);
     appendRows(static_cast<int>(games_.games.size()));
@@ -75,14 +78,11 @@ void CbrMenu::fillRow(platform::Node& content, int row) {
         mark->setName("feather");
         textWidth = markX - 0.5f * mark->contentSize().width * s() - 2 * x;
     }
-    platform::Label* event = addText(content, eventBeyondTitle(game.event, games_.title),
-                                     kLineSize + 0.5f, {x, 0.68f * size.height}, {0, 0.5f});
-    event->setName("event");
-    fitWidth(*event, textWidth);
-    platform::Label* title =
-        addText(content, game.title, kLineSize, {x, 0.28f * size.height}, {0, 0.5f}, kGreen);
-    title->setName("players");
-    fitWidth(*title, textWidth);
+    addText(content, eventBeyondTitle(game.event, games_.title), kLineSize + 0.5f,
+            {x, 0.68f * size.height}, {0, 0.5f}, textWidth)
+        ->setName("event");
+    addText(content, game.title, kLineSize, {x, 0.28f * size.height}, {0, 0.5f}, textWidth, kGreen)
+        ->setName("players");
 }
 
 void CbrMenu::onRowChosen(int row) {

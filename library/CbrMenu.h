@@ -36,6 +36,7 @@ class CbrMenu : public LibraryList {
     int collection_ = 0;
     GameList games_;
     platform::Label* title_ = nullptr;
+    platform::TtfTextMeasure titleMeasure_;
     float titleWidth_ = 0;
 };
 

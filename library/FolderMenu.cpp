@@ -53,18 +53,16 @@ void FolderMenu::fillRow(platform::Node& content, int row) {
     addRowBackground(content, res(), s());
     const float textX = addCategoryIcon(content, res(), category_, s());
     const bool marked = category_ == kEventsCategory && folder.isNew;
-    platform::Label* name =
-        addText(content, folder.name, kNameSize, {textX, 0.5f * size.height}, {0, 0.5f});
+    platform::Label* name = addText(content, folder.name, kNameSize, {textX, 0.5f * size.height},
+                                    {0, 0.5f}, (marked ? 0.62f : kTextEnd) * size.width - textX);
     name->setName("name");
-    fitWidth(*name, (marked ? 0.62f : kTextEnd) * size.width - textX);
     if (!marked) return;
-    addText(content, "NEW", kMarkSize, {0.68f * size.width, 0.6f * size.height}, {0.5f, 0.5f},
+    addText(content, "NEW", kMarkSize, {0.68f * size.width, 0.6f * size.height}, {0.5f, 0.5f}, 0,
             kNewColour)
         ->setName("new");
-    platform::Label* date =
-        addText(content, folder.dateStr, kMarkSize, {0.8f * size.width, 0.6f * size.height},
-                {0.5f, 0.5f}, kNewColour);
-    fitWidth(*date, 0.14f * size.width);
+    addText(content, folder.dateStr, kMarkSize, {0.79f * size.width, 0.6f * size.height},
+            {0.5f, 0.5f}, 0.14f * size.width, kNewColour)
+        ->setName("date");
 }
 
 void FolderMenu::onRowChosen(int row) {

@@ -22,11 +22,12 @@ constexpr float kBottomPadding = 20;
 // ready, and dropped beyond twice that.
 constexpr float kBuildReach = 1.0f;
 constexpr float kKeepReach = 2.0f;
+constexpr int kRowsAheadPerFrame = 2;
 constexpr float kShrinkLimit = 0.8f;
 constexpr std::string_view kEllipsis = "…";
 constexpr platform::Color4B kNoticeColour{60, 72, 60, 255};
 
-// The content node of a list item; the clear button over it is the item's other child.
+// What a row shows, a child of its button while the row is near the view.
 constexpr std::string_view kContentName = "content";
 
 }  // namespace
@@ -155,18 +156,13 @@ void LibraryList::buttonCallBack(platform::MenuItem& sender) {
 
 void LibraryList::appendRows(int count) {
     for (int i = 0; i < count; ++i) {
-        auto item = platform::Layout::create(rowSize_);
-        auto content = platform::Node::create();
-        content->setName(std::string(kContentName));
-        content->setContentSize(rowSize_);
-        item->addChild(std::move(content));
-        // Clear and on top: a tap anywhere on the row selects it.
-        auto button = platform::Button::create();
-        button->setScale9Enabled(true);
-        button->setContentSize(rowSize_);
-        button->setPosition(rowSize_.width / 2, rowSize_.height / 2);
-        button->setZoomScale(0);
-        item->addChild(std::move(button), 1);
+        // The row is a clear button as large as the row: a tap anywhere on it selects it.
+        // Until it comes near the view it is nothing more, and not drawn.
+        auto item = platform::Button::create();
+        item->setScale9Enabled(true);
+        item->setContentSize(rowSize_);
+        item->setZoomScale(0);
+        item->setVisible(false);
         list_->pushBackCustomItem(std::move(item));
     }
     rows_ += count;
@@ -175,9 +171,8 @@ void LibraryList::appendRows(int count) {
     refreshRows();
 }
 
-platform::Node* LibraryList::rowContent(int row) const {
-    platform::Node* item = list_->getItem(static_cast<std::size_t>(row) + 1);
-    return item ? item->getChildByName(kContentName) : nullptr;
+platform::Node* LibraryList::rowItem(int row) const {
+    return list_->getItem(static_cast<std::size_t>(row) + 1);  // the decoration is item 0
 }
 
 float LibraryList::scrolled() const {
@@ -199,13 +194,25 @@ void LibraryList::refreshRows() {
         g.rowsBetween(down - kBuildReach * g.view, down + (1 + kBuildReach) * g.view, rows_);
     std::erase_if(builtRows_, [&](int row) {
         if (keep.contains(row)) return false;
-        if (platform::Node* content = rowContent(row)) content->removeAllChildren();
+        platform::Node* item = rowItem(row);
+        item->removeChild(item->getChildByName(kContentName));
+        item->setVisible(false);
         isBuilt_[static_cast<std::size_t>(row)] = false;
         return true;
     });
+    // What shows is built at once; rows ahead of the view a few a frame, so a fling never
+    // spends one frame on many rows.
+    const RowRange shown = g.rowsShown(down, rows_);
+    int ahead = kRowsAheadPerFrame;
     for (int row = build.first; row < build.last; ++row) {
         if (isBuilt_[static_cast<std::size_t>(row)]) continue;
-        if (platform::Node* content = rowContent(row)) fillRow(*content, row);
+        if (!shown.contains(row) && ahead-- <= 0) continue;
+        platform::Node* item = rowItem(row);
+        auto content = platform::Node::create();
+        content->setName(std::string(kContentName));
+        content->setContentSize(rowSize_);
+        fillRow(*item->addChild(std::move(content), -1), row);
+        item->setVisible(true);
         isBuilt_[static_cast<std::size_t>(row)] = true;
         builtRows_.push_back(row);
     }
@@ -277,32 +284,39 @@ void LibraryList::hideNotice() {
 }
 
 platform::Label* LibraryList::addText(platform::Node& parent, std::string_view text, float size,
-                                      platform::Vec2 at, platform::Vec2 anchor,
+                                      platform::Vec2 at, platform::Vec2 anchor, float width,
                                       platform::Color4B colour) {
+    if (!measure_) measure_ = std::make_unique<platform::TtfTextMeasure>(res(), "");
     // Drawn at its final size rather than scaled down, so small text stays sharp.
-    return app::addLabel(parent, res(), text, {size * s_, colour}, {at, 1, 0, anchor});
+    const Fitted fitted =
+        width > 0 ? fit(*measure_, text, size * s_, width) : Fitted{std::string(text), size * s_};
+    return app::addLabel(parent, res(), fitted.text, {fitted.size, colour}, {at, 1, 0, anchor});
 }
 
-void LibraryList::fitWidth(platform::Label& label, float width) {
-    if (width <= 0 || label.contentSize().width <= width) return;
-    const float size = label.fontSize();
-    label.setFontSize(std::max(size * kShrinkLimit, size * width / label.contentSize().width));
-    if (label.contentSize().width <= width) return;
-    // Cut at code points, from an estimate, until what is left and the ellipsis fit.
+LibraryList::Fitted LibraryList::fit(const platform::TtfTextMeasure& measure, std::string_view text,
+                                     float size, float width) {
+    const auto wide = [&](std::string_view t, float points) {
+        return measure.advance(t, {points}) > width;
+    };
+    if (!wide(text, size)) return {std::string(text), size};
+    const float smaller =
+        std::max(size * kShrinkLimit, size * width / measure.advance(text, {size}));
+    if (!wide(text, smaller)) return {std::string(text), smaller};
+    // The longest start, in whole code points, that fits with the ellipsis.
     std::vector<std::size_t> ends;
-    const std::string text = label.getString();
     for (std::size_t at = 0; at < text.size();) {
         at += std::max<std::size_t>(1, platform::decodeUtf8(text, at).length);
         ends.push_back(std::min(at, text.size()));
     }
-    auto keep = static_cast<std::size_t>(static_cast<float>(ends.size()) * width /
-                                         label.contentSize().width);
-    while (keep > 0) {
-        label.setString(text.substr(0, ends[keep - 1]) + std::string(kEllipsis));
-        if (label.contentSize().width <= width) return;
-        --keep;
+    const auto cut = [&](std::size_t n) {
+        return std::string(text.substr(0, n == 0 ? 0 : ends[n - 1])) + std::string(kEllipsis);
+    };
+    std::size_t lo = 0, hi = ends.size();  // cut(lo) fits (or lo is 0), cut(hi) does not
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        (wide(cut(mid), smaller) ? hi : lo) = mid;
     }
-    label.setString(kEllipsis);
+    return {cut(lo), smaller};
 }
 
 }  // namespace library

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "app/core/SceneBase.h"
 #include "library/ListPaging.h"
 #include "net/Answer.h"
+#include "platform/controls/TtfTextMeasure.h"
 
 namespace platform {
 class Label;
@@ -23,10 +25,10 @@ namespace library {
 // notice in place of an empty list (with a button to ask again), and the scroll position
 // kept in the settings store between visits.
 //
-// A list may hold thousands of rows. Every row is an item of one size with a clear button
-// over it, so a tap anywhere on it selects it; what it shows (pictures, texts) is built only
-// while it is near the view and dropped when it leaves, so the texts of rows nobody sees are
-// never drawn and scrolling costs the same however long the list is.
+// A list may hold thousands of rows. Every row is a clear button of the row's size, so a tap
+// anywhere on it selects it; what it shows (pictures, texts) is built only while it is near
+// the view and dropped when it leaves, and a row away from the view is not drawn, so the texts
+// of rows nobody sees are never made and scrolling costs about the same however long the list.
 class LibraryList : public app::SceneBase {
   public:
     static constexpr int kBackTag = 62;
@@ -93,13 +95,19 @@ class LibraryList : public app::SceneBase {
     // Writes the position now (a row was chosen, or the list came to rest).
     void saveScroll();
 
-    // A label of the system font at `size` points before the scene scale, black unless said.
+    // A text that fits a width: drawn smaller, down to four fifths of its size, and then cut
+    // with "…". Measured before anything is drawn, so a row's text is rendered once.
+    struct Fitted {
+        std::string text;
+        float size = 0;
+    };
+    static Fitted fit(const platform::TtfTextMeasure& measure, std::string_view text, float size,
+                      float width);
+    // A label of the system font at `size` points before the scene scale, no wider than
+    // `width` (0: as wide as it is), black unless said.
     platform::Label* addText(platform::Node& parent, std::string_view text, float size,
-                             platform::Vec2 at, platform::Vec2 anchor,
+                             platform::Vec2 at, platform::Vec2 anchor, float width = 0,
                              platform::Color4B colour = {0, 0, 0, 255});
-    // Draws a label smaller, down to four fifths, and then cuts it with "…", until it is no
-    // wider than `width`.
-    static void fitWidth(platform::Label& label, float width);
 
   private:
     void buildList(const app::VisibleArea& area, float barBottom, float listHeight);
@@ -108,9 +116,10 @@ class LibraryList : public app::SceneBase {
     void onScrollEvent(int event);
     // Builds the rows near the view and drops those far from it.
     void refreshRows();
-    platform::Node* rowContent(int row) const;
+    platform::Node* rowItem(int row) const;
 
     std::string scrollKey_;
+    std::unique_ptr<platform::TtfTextMeasure> measure_;  // the system font's
     float s_ = 1;
     platform::Size rowSize_;
     float headHeight_ = 0;
