@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -224,10 +225,13 @@ void measureRealServer(const std::string& seed, int width, int height, int runs)
     {
         std::string error;
         auto storage = server::Storage::open(db.string(), error);
-        const auto signIn = storage ? storage->signIn("o-bench", "基准", "", std::time(nullptr))
-                                    : decltype(storage->signIn("", "", "", 0)){};
+        if (!storage) {
+            std::fprintf(stderr, "library_bench: cannot open the copy: %s\n", error.c_str());
+            return;
+        }
+        const auto signIn = storage->signIn("o-bench", "基准", "", std::time(nullptr));
         if (!signIn) {
-            std::fprintf(stderr, "library_bench: no sign-in in the copy: %s\n", error.c_str());
+            std::fprintf(stderr, "library_bench: no sign-in in the copy\n");
             return;
         }
         token = signIn->token;
