@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "records/Utf8.h"
 #include "server/SeedData.h"
 
 namespace server {
@@ -122,44 +123,15 @@ std::string compact(Date d) {
     return text;
 }
 
-// UTF-8 as code points and back; malformed bytes pass as they are, one each.
 std::u32string decode(std::string_view text) {
     std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        char32_t c = n == 1 ? b : b & (0x7F >> n);
-        bool ok = i + n <= text.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        out += ok ? c : char32_t(b);
-        i += ok ? n : 1;
-    }
+    for (std::size_t at = 0; at < text.size();) out += records::nextCodePoint(text, at);
     return out;
 }
 
 std::string encode(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text) records::appendUtf8(out, c);
     return out;
 }
 

@@ -21,6 +21,8 @@
 #include "app/core/NodePath.h"
 #include "app/core/SceneNames.h"
 #include "app/driver/Screen.h"
+#include "bench/support/Figures.h"
+#include "bench/support/Figures.h"
 #include "board/PositionText.h"
 #include "board/Rules.h"
 #include "match/MatchScenes.h"
@@ -34,14 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-class NoHost final : public platform::HostBridge {
-  public:
-    platform::HostCallStatus callStatic(std::string_view, std::string_view, std::string_view,
-                                        std::span<const platform::HostArg>) override {
-        return platform::HostCallStatus::Ok;
-    }
-    void registerNative(std::string_view, NativeCallback) override {}
-};
+using tavlon_bench::NoHost;
 
 struct Options {
     int moves = 8;

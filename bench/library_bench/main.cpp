@@ -28,6 +28,8 @@
 #include "app/core/SceneBase.h"
 #include "app/core/SceneNames.h"
 #include "app/core/SettingsKeys.h"
+#include "bench/support/Figures.h"
+#include "bench/support/HiddenApp.h"
 #include "library/LibraryScenes.h"
 #include "platform/audio/SoundPlayer.h"
 #include "platform/controls/ListView.h"
@@ -41,76 +43,24 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Series {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double at(double p) const {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[std::min(s.size() - 1, static_cast<std::size_t>(p * s.size()))];
-    }
-    double median() const { return at(0.5); }
-    double slowest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    std::size_t over(double limit) const {
-        return static_cast<std::size_t>(
-            std::count_if(ms.begin(), ms.end(), [limit](double v) { return v > limit; }));
-    }
-};
-
-class NoHost final : public platform::HostBridge {
-  public:
-    platform::HostCallStatus callStatic(std::string_view, std::string_view, std::string_view,
-                                        std::span<const platform::HostArg>) override {
-        return platform::HostCallStatus::Ok;
-    }
-    void registerNative(std::string_view, NativeCallback) override {}
-};
+using tavlon_bench::Clock;
+using tavlon_bench::msSince;
+using tavlon_bench::Series;
 
 // The app's scenes on a hidden window, against the server at `base`.
 class App {
   public:
-    App(int width, int height, const std::string& base) {
-        platform::DirectorOptions options;
-        options.gl = app::AppShell::beforeView(store_);
-        options.frameWidth = width;
-        options.frameHeight = height;
-        options.hiddenWindow = true;
-        std::string error;
-        director_ = platform::Director::create(options, &error);
-        if (!director_) {
-            std::fprintf(stderr, "library_bench: %s\n", error.c_str());
-            std::exit(1);
-        }
-        net::NetConfig config;
-        config.serverBaseUrl = base;
-        shell_ = std::make_unique<app::AppShell>(
-            app::AppContext::Parts{*director_, store_, config, sound_, host_}, TAVLON_ASSET_DIR,
-            [](app::Navigator& n) {
-                app::registerScenes(n);
-                library::registerScenes(n);
-            });
-        shell_->applicationDidFinishLaunching();
+    App(int width, int height, const std::string& base)
+        : app_(width, height, base, [](app::Navigator& n) {
+              app::registerScenes(n);
+              library::registerScenes(n);
+          }) {
         frame();
     }
-    ~App() {
-        shell_.reset();
-        platform::HttpClient::destroyInstance();
-    }
 
-    platform::KeyValueStore& store() { return store_; }
-
-    double frame() {
-        const auto start = Clock::now();
-        director_->stepFrame(1.0f / 60);
-        return msSince(start);
-    }
-    app::SceneBase* scene() { return shell_->context().runningScene(); }
+    platform::KeyValueStore& store() { return app_.store(); }
+    double frame() { return app_.frame(); }
+    app::SceneBase* scene() { return app_.scene(); }
     platform::ListView* list() {
         return scene() ? dynamic_cast<platform::ListView*>(app::findNode(*scene(), "list"))
                        : nullptr;
@@ -134,7 +84,7 @@ class App {
     }
     double open(std::string_view scene) {
         const auto start = Clock::now();
-        shell_->context().go(scene);
+        app_.context().go(scene);
         return untilFilled(start);
     }
     // A finger down and up on row `row` of the list on show, scrolled to it first.
@@ -145,27 +95,27 @@ class App {
         platform::Node* item = l->getItem(static_cast<std::size_t>(row) + 1);
         const platform::Vec2 at = item->convertToWorldSpace(
             {item->contentSize().width / 2, item->contentSize().height / 2});
-        const platform::Vec2 pixel = director_->view().designToFrame(at);
-        director_->touchBegan(0, pixel);
+        const platform::Vec2 pixel = director().view().designToFrame(at);
+        director().touchBegan(0, pixel);
         frame();
-        director_->touchEnded(0, pixel);
+        director().touchEnded(0, pixel);
     }
     // A quick upward drag across the middle of the list, and the frames it took.
     void fling(Series& frames) {
         platform::ListView* l = list();
-        const platform::Vec2 centre = l->convertToWorldSpace(
-            {l->contentSize().width / 2, l->contentSize().height / 2});
+        const platform::Vec2 centre =
+            l->convertToWorldSpace({l->contentSize().width / 2, l->contentSize().height / 2});
         const float reach = 0.35f * l->contentSize().height;
         const auto pixel = [&](float dy) {
-            return director_->view().designToFrame({centre.x, centre.y + dy});
+            return director().view().designToFrame({centre.x, centre.y + dy});
         };
-        director_->touchBegan(0, pixel(-reach));
+        director().touchBegan(0, pixel(-reach));
         frames.add(frame());
         for (int i = 1; i <= 6; ++i) {
-            director_->touchMoved(0, pixel(-reach + 2 * reach * static_cast<float>(i) / 6));
+            director().touchMoved(0, pixel(-reach + 2 * reach * static_cast<float>(i) / 6));
             frames.add(frame());
         }
-        director_->touchEnded(0, pixel(reach));
+        director().touchEnded(0, pixel(reach));
         frames.add(frame());
     }
     bool atEnd() {
@@ -174,11 +124,9 @@ class App {
     }
 
   private:
-    platform::MemoryStore store_;
-    platform::SoundPlayer sound_;
-    NoHost host_;
-    std::unique_ptr<platform::Director> director_;
-    std::unique_ptr<app::AppShell> shell_;
+    platform::Director& director() { return app_.director(); }
+
+    tavlon_bench::HiddenApp app_;
 };
 
 struct Largest {
@@ -198,8 +146,12 @@ std::optional<Largest> largestCollection(const std::string& db) {
         "c.sort_key OR (o.sort_key = c.sort_key AND o.id < c.id))) FROM collections c "
         "ORDER BY c.size DESC, c.id LIMIT 1");
     if (!d.ok() || !st.step()) return std::nullopt;
-    return Largest{st.integer(0), static_cast<int>(st.integer(1)), st.integer(2),
-                   static_cast<int>(st.integer(5)), static_cast<int>(st.integer(3)), st.text(4)};
+    return Largest{st.integer(0),
+                   static_cast<int>(st.integer(1)),
+                   st.integer(2),
+                   static_cast<int>(st.integer(5)),
+                   static_cast<int>(st.integer(3)),
+                   st.text(4)};
 }
 
 // The longest collection list of the library: its category and folder.
@@ -265,8 +217,8 @@ void measureRealServer(const std::string& seed, int width, int height, int runs)
         app.store().setString(app::keys::kFolder, std::to_string(largest->folder));
         if (app.open(app::scenes::kCblMenu) < 0) break;
         // Its page may not be the first: scroll pages in until the row is there.
-        for (int pages = 0; app.list()->itemCount() < static_cast<std::size_t>(largest->row) + 2 &&
-                            pages < 100;
+        for (int pages = 0;
+             app.list()->itemCount() < static_cast<std::size_t>(largest->row) + 2 && pages < 100;
              ++pages) {
             app.list()->jumpToBottom();
             for (int f = 0; f < 30; ++f) app.frame();
@@ -295,7 +247,8 @@ std::string longAnswer(const std::string& db, int rows) {
         auto st = d.prepare("SELECT event, title FROM games ORDER BY id LIMIT 2000");
         while (d.ok() && st.step()) lines.emplace_back(st.text(0), st.text(1));
     }
-    if (lines.empty()) lines.emplace_back("2010年北武當山杯全國象棋精英賽 第1輪", "呂欽 先胜 胡榮華");
+    if (lines.empty())
+        lines.emplace_back("2010年北武當山杯全國象棋精英賽 第1輪", "呂欽 先胜 胡榮華");
     rapidjson::StringBuffer out;
     rapidjson::Writer<rapidjson::StringBuffer> w(out);
     const auto array = [&](const char* key, auto each) {
@@ -341,12 +294,12 @@ void measureFling(const std::string& db, int width, int height, int rows, int ru
         }
     }
     std::printf("a game list of %d rows (%zu bytes of answer)\n", rows, answer.size());
-    std::printf("  open to its rows on screen   median %6.2f ms  slowest %6.2f ms\n",
-                open.median(), open.slowest());
+    std::printf("  open to its rows on screen   median %6.2f ms  slowest %6.2f ms\n", open.median(),
+                open.slowest());
     std::printf(
         "  flinging top to bottom: %zu frames (%d flings)  median %5.2f ms  p99 %5.2f ms  "
         "slowest %5.2f ms  over 8 ms: %zu  (target: none)\n",
-        frames.ms.size(), flings, frames.median(), frames.at(0.99), frames.slowest(),
+        frames.ms.size(), flings, frames.median(), frames.percentile(0.99), frames.slowest(),
         frames.over(8));
 }
 
@@ -369,9 +322,10 @@ int main(int argc, char** argv) {
     if (std::filesystem::exists(db)) {
         measureRealServer(db, width, height, runs);
     } else {
-        std::printf("no library at %s (build the journeys' seed library, or pass --db): "
-                    "the largest collection is skipped\n",
-                    db.c_str());
+        std::printf(
+            "no library at %s (build the journeys' seed library, or pass --db): "
+            "the largest collection is skipped\n",
+            db.c_str());
     }
     measureFling(db, width, height, rows, 1);
     return 0;

@@ -28,6 +28,8 @@
 #include "app/core/SceneBase.h"
 #include "app/core/SceneNames.h"
 #include "bench/support/AnnotatedRecord.h"
+#include "bench/support/Figures.h"
+#include "bench/support/HiddenApp.h"
 #include "platform/audio/SoundPlayer.h"
 #include "platform/controls/MenuItem.h"
 #include "platform/core/Director.h"
@@ -45,36 +47,9 @@ void registerScenes(app::Navigator& navigator);
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Series {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median() const {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[s.size() / 2];
-    }
-    double slowest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    double percentile(double p) const {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[std::min(s.size() - 1, static_cast<std::size_t>(p * s.size()))];
-    }
-};
-
-class NoHost final : public platform::HostBridge {
-  public:
-    platform::HostCallStatus callStatic(std::string_view, std::string_view, std::string_view,
-                                        std::span<const platform::HostArg>) override {
-        return platform::HostCallStatus::Ok;
-    }
-    void registerNative(std::string_view, NativeCallback) override {}
-};
+using tavlon_bench::Clock;
+using tavlon_bench::msSince;
+using tavlon_bench::Series;
 
 // The getCbrInfo answer of a record, as the game server writes it.
 std::string recordAnswer(const std::string& record, const std::string& title) {
@@ -109,17 +84,6 @@ std::optional<std::string> longestRecord(const std::string& db, int* plies) {
 class Bench {
   public:
     Bench(int width, int height) {
-        platform::DirectorOptions options;
-        options.gl = app::AppShell::beforeView(store_);
-        options.frameWidth = width;
-        options.frameHeight = height;
-        options.hiddenWindow = true;
-        std::string error;
-        director_ = platform::Director::create(options, &error);
-        if (!director_) {
-            std::fprintf(stderr, "viewer_open: %s\n", error.c_str());
-            std::exit(1);
-        }
         server_.routes().Post("/api/getCbrInfo",
                               [this](const httplib::Request&, httplib::Response& res) {
                                   res.set_content(answer_, "application/json");
@@ -132,33 +96,21 @@ class Bench {
             std::fprintf(stderr, "viewer_open: no local server\n");
             std::exit(1);
         }
-        net::NetConfig config;
-        config.serverBaseUrl = server_.base();
-        shell_ = std::make_unique<app::AppShell>(
-            app::AppContext::Parts{*director_, store_, config, sound_, host_}, TAVLON_ASSET_DIR,
-            [](app::Navigator& n) {
-                app::registerScenes(n);
-                viewer::registerScenes(n);
-            });
-        shell_->applicationDidFinishLaunching();
-        store_.setString("sndOn", "1");  // no sound device needed
-        store_.setString("cblSize", "1");
+        app_ = std::make_unique<tavlon_bench::HiddenApp>(width, height, server_.base(),
+                                                         [](app::Navigator& n) {
+                                                             app::registerScenes(n);
+                                                             viewer::registerScenes(n);
+                                                         });
+        app_->store().setString("sndOn", "1");  // no sound device needed
+        app_->store().setString("cblSize", "1");
         frame();
-    }
-    ~Bench() {
-        shell_.reset();
-        platform::HttpClient::destroyInstance();
     }
 
     void serve(std::string answer) { answer_ = std::move(answer); }
 
-    double frame() {
-        const auto start = Clock::now();
-        director_->stepFrame(1.0f / 60);
-        return msSince(start);
-    }
+    double frame() { return app_->frame(); }
 
-    app::SceneBase* scene() { return shell_->context().runningScene(); }
+    app::SceneBase* scene() { return app_->scene(); }
 
     std::string text(std::string_view path) {
         auto* label = dynamic_cast<platform::Label*>(app::findNode(*scene(), path));
@@ -173,7 +125,7 @@ class Bench {
     // Opens the viewer and answers the time of the frame in which the record first shows, or
     // a negative number when it never does.
     double open() {
-        shell_->context().go(app::scenes::kCbrGame);
+        app_->context().go(app::scenes::kCbrGame);
         frame();
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < deadline) {
@@ -186,13 +138,9 @@ class Bench {
     }
 
   private:
-    platform::MemoryStore store_;
-    platform::SoundPlayer sound_;
-    NoHost host_;
-    std::unique_ptr<platform::Director> director_;
-    std::unique_ptr<app::AppShell> shell_;
     tavlon_test::LocalServer server_;
     std::string answer_;
+    std::unique_ptr<tavlon_bench::HiddenApp> app_;
 };
 
 void measure(Bench& bench, const char* what, const std::string& record, int runs) {
