@@ -84,6 +84,7 @@ std::optional<std::string> GameServer::answer(const std::string& path, const std
         {"/api/getMyEndGameList", &GameServer::getMyEndGameList},
         {"/api/getEndGameInfo", &GameServer::getEndGameInfo},
         {"/api/setMyEndGame", &GameServer::setMyEndGame},
+        {"/api/getOpeningStats", &GameServer::getOpeningStats},
     };
     const bool signInPath = path == "/api/getOldToken" || path == "/api/getWXToken";
     const Route* route = nullptr;

@@ -56,6 +56,8 @@ class GameServer {
     std::string getMyEndGameList(const Form& form, const User& user) const;
     std::string getEndGameInfo(const Form& form, const User& user) const;
     std::string setMyEndGame(const Form& form, const User& user) const;
+    // The opening explorer (OpeningAnswer.cpp).
+    std::string getOpeningStats(const Form& form, const User& user) const;
 
     Storage& storage_;
     const AccessTokenVerifier& verifier_;

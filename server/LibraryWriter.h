@@ -19,6 +19,8 @@ class LibraryWriter {
 
     bool begin();
     bool commit();
+    // The connection the writes go through, for steps of the import with tables of their own.
+    Database& database() { return db_; }
 
     bool category(std::int64_t id, const std::string& name, bool hasFolders);
     std::optional<std::int64_t> folder(std::int64_t cblType, const std::string& name,

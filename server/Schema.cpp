@@ -11,6 +11,7 @@ namespace {
 
 // Tokens are kept as SHA-256 digests; records as zlib-compressed record JSON. A collection's
 // size is counted once by the import, the only writer of the library, instead of per request.
+// The opening explorer's positions are keyed by a 64-bit hash of the board (OpeningIndex.h).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS meta(
   key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -87,13 +88,22 @@ CREATE TABLE IF NOT EXISTS endgame_solved(
   level_id INTEGER NOT NULL REFERENCES endgame_levels(id),
   solved_at INTEGER NOT NULL,
   PRIMARY KEY (user_id, level_id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS opening_moves(
+  position INTEGER NOT NULL,
+  move INTEGER NOT NULL,
+  games INTEGER NOT NULL,
+  red_wins INTEGER NOT NULL,
+  draws INTEGER NOT NULL,
+  black_wins INTEGER NOT NULL,
+  mirrored INTEGER NOT NULL,
+  PRIMARY KEY (position, move)) WITHOUT ROWID;
 )sql";
 
 // "TVLN": marks the file as this server's, so another program's database is never mistaken
 // for an empty library. Files made before the mark carry 0 and are recognised by their tables.
 constexpr std::int64_t kApplicationId = 0x54564C4E;
 // Raised with every change of the tables; a file of a higher version is left alone.
-constexpr std::int64_t kSchemaVersion = 1;
+constexpr std::int64_t kSchemaVersion = 2;  // 2: the opening explorer's index
 
 // Columns added after the first release, each with how an older file gains it.
 struct Migration {

@@ -17,11 +17,26 @@ board::Parsed<ImportReport> importSeed(const std::string& dbPath, const ImportOp
         return board::Parsed<ImportReport>::fail("game import failed: " + writer.error());
     if (!importEndgames(writer, options, report))
         return board::Parsed<ImportReport>::fail("endgame import failed: " + writer.error());
+    const auto openings = rebuildOpeningIndex(writer.database());
+    if (!openings)
+        return board::Parsed<ImportReport>::fail("opening index failed: " + writer.error());
+    report.openings = *openings;
     if (!writer.commit())
         return board::Parsed<ImportReport>::fail("cannot commit the import: " + writer.error());
     report.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return board::Parsed<ImportReport>::ok(std::move(report));
+}
+
+board::Parsed<OpeningIndexReport> indexOpenings(const std::string& dbPath) {
+    LibraryWriter writer(dbPath);
+    if (!writer.ok() || !writer.begin())
+        return board::Parsed<OpeningIndexReport>::fail("cannot open " + dbPath + ": " +
+                                                       writer.error());
+    const auto openings = rebuildOpeningIndex(writer.database());
+    if (!openings || !writer.commit())
+        return board::Parsed<OpeningIndexReport>::fail("opening index failed: " + writer.error());
+    return board::Parsed<OpeningIndexReport>::ok(*openings);
 }
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/Parsed.h"
+#include "server/OpeningIndex.h"
 
 namespace server {
 
@@ -21,6 +22,7 @@ struct ImportReport {
     int endgameLevels = 0;
     int endgameCollectionsSkipped = 0;  // already present, left as they were
     int endgameRepeatsDropped = 0;      // positions a collection already held
+    OpeningIndexReport openings;        // the explorer's index, built from the stored games
     double seconds = 0;
     std::vector<std::string> warnings;
 };
@@ -29,6 +31,10 @@ struct ImportReport {
 // collections from the reference data, in one transaction. Idempotent: a second run finds
 // every row again and changes nothing.
 board::Parsed<ImportReport> importSeed(const std::string& dbPath, const ImportOptions& options);
+
+// Builds the opening explorer's index again from the library's games (a database made before
+// the index, or with another ply limit); the import itself builds it as its last step.
+board::Parsed<OpeningIndexReport> indexOpenings(const std::string& dbPath);
 
 // The two halves, on an open writer inside its transaction.
 bool importGames(LibraryWriter& writer, const ImportOptions& options, ImportReport& report);

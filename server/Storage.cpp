@@ -366,6 +366,14 @@ Stored<EndgameLevel> Storage::endgameLevel(std::int64_t id) {
                         st.text(3),    st.text(4),    st.integer(5)};
 }
 
+Stored<std::vector<OpeningMove>> Storage::openingMoves(const board::Position& position) {
+    auto db = lease();
+    if (!db) return fault("reading the opening index", db.error());
+    auto moves = readOpeningMoves(*db, position);
+    if (!moves) return fault("reading the opening index", db->lastError());
+    return std::move(*moves);
+}
+
 Stored<std::vector<std::int64_t>> Storage::solvedLevels(std::int64_t userId, std::int64_t pid) {
     auto db = lease();
     if (!db) return fault("listing solved endgames", db.error());

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "board/PositionText.h"
+#include "server/OpeningIndex.h"
 #include "server/FaultLog.h"
 #include "server/Sqlite.h"
 #include "server/StudyClock.h"
@@ -168,6 +170,10 @@ class Storage {
     Stored<std::vector<std::int64_t>> solvedLevels(std::int64_t userId, std::int64_t pid);
     // Found when the level exists (solved now or before), missing when it does not.
     Outcome markSolved(std::int64_t userId, std::int64_t levelId, std::int64_t now);
+
+    // The moves the library's games played from a position, most played first (empty: none
+    // came by); the index itself is OpeningIndex.h.
+    Stored<std::vector<OpeningMove>> openingMoves(const board::Position& position);
 
     // True when the library holds no game and no endgame level (first start).
     bool libraryEmpty();

@@ -18,11 +18,32 @@
 #include "server/SeedImport.h"
 #include "server/SignInService.h"
 #include "server/SignInSettings.h"
+#include "server/Sqlite.h"
 #include "server/Storage.h"
 
 namespace {
 
 using server::logLine;
+
+void logOpeningIndex(const server::OpeningIndexReport& r) {
+    logLine("opening index: " + std::to_string(r.positions) + " positions, " +
+            std::to_string(r.rows) + " moves from " + std::to_string(r.games) + " games in " +
+            std::to_string(static_cast<int>(r.seconds * 1000)) + " ms");
+}
+
+// A library imported before the explorer (or with another ply limit) gets its index now.
+void keepOpeningIndexCurrent(const server::Options& o) {
+    {
+        server::Database db(o.db);
+        if (!db.ok() || server::openingIndexCurrent(db)) return;
+    }
+    logLine("indexing the library's openings");
+    const auto report = server::indexOpenings(o.db);
+    if (report)
+        logOpeningIndex(report.value());
+    else
+        logLine(report.error());
+}
 
 int runImport(const server::Options& o) {
     logLine("importing " + o.seed + " into " + o.db);
@@ -39,6 +60,7 @@ int runImport(const server::Options& o) {
                   report->games, report->refused, report->endgameLevels,
                   report->endgameCollectionsSkipped, report->seconds);
     logLine(line);
+    logOpeningIndex(report->openings);
     return 0;
 }
 
@@ -64,6 +86,8 @@ int serve(const server::Options& o) {
             runImport(o);
         else
             logLine("no reference data at '" + o.seed + "': the library stays empty");
+    } else {
+        keepOpeningIndexCurrent(o);
     }
 
     // The sign-in service is bound first: the head-picture addresses it gives out carry its
