@@ -102,6 +102,11 @@ ApiRequest ServerApi::setMyEndGame(int endId) const {
     return post("/api/setMyEndGame", body.text(), true, kRequestTimeouts);
 }
 
+ApiRequest ServerApi::getOpeningStats(std::string_view fen) const {
+    return post("/api/getOpeningStats", FormBody().add("fen=", fen).text(), true,
+                kRequestTimeouts);
+}
+
 ApiRequest ServerApi::headPicture() const {
     ApiRequest request;
     request.http.method = platform::HttpMethod::Get;

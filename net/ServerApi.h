@@ -55,6 +55,9 @@ class ServerApi {
     ApiRequest getEndGameInfo(int endId) const;
     // Tells the server the signed-in user solved puzzle `endId`, so progress outlives the device.
     ApiRequest setMyEndGame(int endId) const;
+    // The opening explorer: the moves the library's games played from a position, given as
+    // FEN (board field and side to move).
+    ApiRequest getOpeningStats(std::string_view fen) const;
     // The user's head picture: a GET of the stored "headimg" address, no header.
     ApiRequest headPicture() const;
 

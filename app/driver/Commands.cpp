@@ -15,6 +15,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/core/Director.h"
 #include "platform/core/Input.h"
+#include "platform/core/Label.h"
 #include "platform/core/Sprite.h"
 
 namespace app::driver {
@@ -348,6 +349,32 @@ std::string expectNoText(Driver& d, const Args& a) {
     return showsText(*d.scene(), d.visible(), a[0]) ? withScreen(d, "\"" + a[0] + "\" shows") : "";
 }
 
+// The text of the label at a name path that shows on screen, or why there is none.
+std::string labelTextAt(Driver& d, const std::string& path, std::string& text) {
+    platform::Node* node = findNode(*d.scene(), path);
+    if (node == nullptr) return withScreen(d, "no node at \"" + path + "\"");
+    const auto* label = dynamic_cast<const platform::Label*>(node);
+    if (label == nullptr) return path + " is no label";
+    if (!showsOnScreen(*node, d.visible())) return withScreen(d, path + " does not show");
+    text = label->getString();
+    return "";
+}
+
+std::string expectTextAt(Driver& d, const Args& a) {
+    std::string text;
+    if (std::string why = labelTextAt(d, a[0], text); !why.empty()) return why;
+    return text.find(a[1]) != std::string::npos ? "" : a[0] + " shows \"" + text + "\"";
+}
+
+std::string printText(Driver& d, const Args& a) {
+    std::string text;
+    if (std::string why = labelTextAt(d, a[0], text); !why.empty()) return why;
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    d.out() << "text " << a[0] << " " << text << "\n";
+    return "";
+}
+
 std::string expectNode(Driver& d, const Args& a) {
     platform::Node* node = findNode(*d.scene(), a[0]);
     if (node == nullptr) return withScreen(d, "no node at \"" + a[0] + "\"");
@@ -485,6 +512,10 @@ const std::vector<Command>& commands() {
          untilText},
         {"expect-text", "TEXT", 1, 1, "a visible label or web view shows TEXT", expectText},
         {"expect-no-text", "TEXT", 1, 1, "no visible label or web view shows TEXT", expectNoText},
+        {"expect-text-at", "PATH TEXT", 2, 2, "the label at a name path shows TEXT (a part of it)",
+         expectTextAt},
+        {"print-text", "PATH", 1, 1, "print \"text PATH <its text>\" for the label at a name path",
+         printText},
         {"expect-node", "PATH", 1, 1, "the node at a name path shows on screen", expectNode},
         {"expect-no-node", "PATH", 1, 1, "no node at that name path shows on screen", expectNoNode},
         {"expect-picture", "PATH NAME", 2, 2,

@@ -68,7 +68,8 @@ class DriverScene : public SceneBase {
         const platform::Size size = captioned->contentSize();
         addLabel(*captioned, res(), "去", {10}, {{size.width / 2, size.height / 2}});
         menu->addItem(std::move(captioned));
-        addLabel(*this, res(), "去看看吧", {10}, {visible().anchor(0.5f, 0.6f), 1, 1});
+        addLabel(*this, res(), "去看看吧", {10}, {visible().anchor(0.5f, 0.6f), 1, 1})
+            ->setName("invite");
         addFrame(*this, res(), "loginWX.png", {visible().anchor(0.8f, 0.5f), 0.2f})
             ->setName("mark");
 
@@ -215,6 +216,10 @@ TEST_F(DriverTest, ChecksSayWhatTheyFound) {
         {"expect-no-row 25", true, ""},
         {"expect-no-row 30", true, ""},
         {"expect-no-row 0", false, "row 0 shows"},
+        {"expect-text-at invite 看看", true, ""},
+        {"expect-text-at invite 不去", false, "invite shows \"去看看吧\""},
+        {"expect-text-at nothing 不去", false, "no node at \"nothing\""},
+        {"print-text invite", true, "text invite 去看看吧"},
         {"print-board", true,
          "board rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b"},
         {"expect-picture mark loginWX.png", true, ""},

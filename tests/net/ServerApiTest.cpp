@@ -84,6 +84,8 @@ TEST_F(ServerApiTest, EveryEndpointSendsItsExactRequest) {
          6000, 15000},
         {"/api/setMyEndGame", [](auto& a) { return a.setMyEndGame(302); }, true, "endId=302&uid=42",
          6000, 15000},
+        {"/api/getOpeningStats", [](auto& a) { return a.getOpeningStats("4k4/9/4P4 b"); }, true,
+         "fen=4k4%2F9%2F4P4+b", 6000, 15000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
