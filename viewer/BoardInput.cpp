@@ -20,11 +20,19 @@ Input BoardInput::updateSelectPos(Cell cell) {
         markers_ = {cell, std::nullopt};
         return Input::Selected;
     }
-    if (!selected || !ownsSideToMove(at(*selected))) return Input::Refused;
-    const board::PieceCode captured = at(cell);
-    if (!doc_.move(selected->col, selected->row, cell.col, cell.row)) return Input::Refused;
-    last_ = {{selected->col, selected->row, cell.col, cell.row}, captured};
-    markers_ = {cell, selected};
+    if (!selected) return Input::Refused;
+    return play({selected->col, selected->row, cell.col, cell.row});
+}
+
+Input BoardInput::play(const board::Move& m) {
+    if (!doc_.hasPlayableBoard() || !board::onBoard(m)) return Input::Refused;
+    const Cell from{m.fromCol, m.fromRow};
+    const Cell to{m.toCol, m.toRow};
+    if (!ownsSideToMove(at(from))) return Input::Refused;
+    const board::PieceCode captured = at(to);
+    if (!doc_.move(m.fromCol, m.fromRow, m.toCol, m.toRow)) return Input::Refused;
+    last_ = {m, captured};
+    markers_ = {to, from};
     return moveOutcome(doc_, captured);
 }
 

@@ -45,6 +45,9 @@ class BoardInput {
     explicit BoardInput(records::ChessModel& doc) : doc_(doc) {}
 
     Input updateSelectPos(Cell cell);
+    // Plays a move of the side to move by the rules, as the two taps on its piece and its
+    // target would, whatever was selected before; Refused changes nothing.
+    Input play(const board::Move& move);
     // The move the last tap played (meaningful when it answered a move).
     const PlayedMove& lastMove() const { return last_; }
 

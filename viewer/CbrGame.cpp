@@ -13,10 +13,13 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StoreValues.h"
+#include "viewer/AnalysisView.h"
 #include "viewer/CommentPanel.h"
+#include "viewer/ExplorerPanel.h"
 #include "viewer/FinalDialog.h"
 #include "viewer/MorePanel.h"
 #include "viewer/MoveLists.h"
+#include "viewer/PositionAnalysis.h"
 #include "viewer/RecordLoad.h"
 #include "viewer/ViewerTexts.h"
 
@@ -65,6 +68,10 @@ std::optional<app::Cell> toCell(const std::optional<Cell>& cell) {
 
 }  // namespace
 
+CbrGame::CbrGame(app::AppContext& ctx) : SceneBase(ctx) {}
+
+CbrGame::~CbrGame() = default;
+
 std::unique_ptr<app::SceneBase> CbrGame::createScene(app::AppContext& ctx) {
     return build<CbrGame>(ctx);
 }
@@ -96,6 +103,7 @@ void CbrGame::init() {
     r.addSpriteSheet("plist/ninebtn.plist");
     buildScreen();
     buildPanels();
+    buildStudyAids();
     createMoreDlg();
     initFinalDlg();
     netFailDialog(kRetryTag, kExitTag);
@@ -303,6 +311,7 @@ void CbrGame::createMoreDlg() {
     more_->addRow("moreItem7.png", row([this] { turnBoard(); }));
     markRow_ = more_->addRow(markFlag_ == 1 ? "moreItem9.png" : "moreItem8.png",
                              row([this] { sendMark(); }));
+    addStudyRows();
 }
 
 void CbrGame::initFinalDlg() {
@@ -398,7 +407,9 @@ int CbrGame::collectionSize() const {
 // --- drawing -------------------------------------------------------------------------------
 
 void CbrGame::ReDrawChesses() {
-    if (doc_) board_->showPosition(doc_->getMap(), doc_->getTurn());
+    if (!doc_) return;
+    board_->showPosition(doc_->getMap(), doc_->getTurn());
+    studyPositionChanged();
 }
 
 void CbrGame::reDrawCurrentPos() {
@@ -522,6 +533,8 @@ void CbrGame::setNotesOpen(bool open) {
 }
 
 void CbrGame::setListsOpen(bool open) {
+    // The two panels stand in one place.
+    if (open && explorerPanel_->isOpen()) setExplorerOpen(false);
     lists_->setOpen(open);
     listsState_->setSpriteFrame(res(), open ? "gameNavmOff.png" : "gameNavmOn.png");
 }
@@ -634,6 +647,7 @@ void CbrGame::toggleSound() {
 void CbrGame::turnBoard() {
     turned_ = !turned_;
     board_->setTurned(turned_);
+    analysisView_->setTurned(turned_);
     ReDrawChesses();
     reDrawCurrentPos();
 }
@@ -756,7 +770,9 @@ void CbrGame::onBack() {
     }
     if (notes_->isVisible()) return setNotesOpen(false);
     if (lists_->isOpen()) return setListsOpen(false);
+    if (explorerPanel_->isOpen()) return setExplorerOpen(false);
     // Always a way out, even while the record is still on its way or could not be shown.
+    stopStudyAids();
     go(app::scenes::kCbrMenu);
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/SceneBase.h"
 #include "net/Answer.h"
 #include "records/ChessModel.h"
+#include "viewer/OpeningExplorer.h"
 #include "viewer/RecordCursor.h"
 
 namespace platform {
@@ -22,10 +23,13 @@ class BoardView;
 
 namespace viewer {
 
+class AnalysisView;
 class CommentPanel;
+class ExplorerPanel;
 class FinalDialog;
 class MorePanel;
 class MoveLists;
+class PositionAnalysis;
 
 // The record viewer: one game of a collection of the server's library, replayed move by move
 // with its alternatives and comments, played on at a steady pace, or studied with moves of the
@@ -55,10 +59,13 @@ class CbrGame : public app::SceneBase {
     // What the scene is doing; a button acts only in the modes its table names.
     enum class Mode { Browsing, Research, AutoPlay, Loading, FinalDialog, MorePanel };
 
-    using SceneBase::SceneBase;
+    explicit CbrGame(app::AppContext& ctx);
+    ~CbrGame() override;  // stops and joins the engine's analysis
     static std::unique_ptr<app::SceneBase> createScene(app::AppContext& ctx);
     std::string_view className() const override;
     const app::BoardProbe* boardProbe() const override;
+    // While the engine's first look at a new position is not yet worth reading.
+    bool isBusy() const override;
     void onEnter() override;
 
     Mode mode() const { return mode_; }
@@ -127,6 +134,18 @@ class CbrGame : public app::SceneBase {
     void finalButton(int tag);
     void otherGame(int gamePosition);
 
+    // Study aids: the engine's analysis and the opening explorer (StudyAids.cpp).
+    void buildStudyAids();
+    void addStudyRows();
+    // The board on show changed (a step, a jump, a research move, another record).
+    void studyPositionChanged();
+    void pollAnalysis();
+    void toggleAnalysis();
+    void setExplorerOpen(bool open);
+    void askOpenings(const board::Position& position);
+    void playExplorerMove(std::size_t row);
+    void stopStudyAids();
+
     bool soundOn() const { return soundFlag_ == 0; }
     int collectionSize() const;
 
@@ -173,6 +192,17 @@ class CbrGame : public app::SceneBase {
     FinalDialog* final_ = nullptr;
     std::size_t soundRow_ = 0;
     std::size_t markRow_ = 0;
+
+    // Study aids.
+    bool analysisOn_ = false;
+    std::unique_ptr<PositionAnalysis> analysis_;
+    AnalysisView* analysisView_ = nullptr;
+    int shownDepth_ = -1;  // the depth of the report on show, -1: none yet
+    std::vector<int> shownLine_;
+    OpeningExplorer explorer_;
+    ExplorerPanel* explorerPanel_ = nullptr;
+    std::size_t analysisRow_ = 0;
+    std::size_t explorerRow_ = 0;
     // The widths texts may take on screen.
     float titleLineWidth_ = 0;
     float lineWidth_ = 0;

@@ -212,6 +212,13 @@ Input RecordCursor::researchTap(Cell cell) {
     return result;
 }
 
+Input RecordCursor::researchMove(const board::Move& move) {
+    if (!researching_) return Input::Refused;
+    const Input result = input_.play(move);
+    if (isMove(result)) research_.push_back(input_.lastMove());
+    return result;
+}
+
 bool RecordCursor::takeBack(bool all) {
     if (!researching_ || research_.empty()) return false;
     do {

@@ -71,6 +71,8 @@ class RecordCursor {
     bool inResearch() const { return researching_; }
     // A tap on a grid cell: select, or move by the rules.
     Input researchTap(Cell cell);
+    // A whole research move at once (a move chosen from a list rather than tapped).
+    Input researchMove(const board::Move& move);
     // Takes back the last research move, or all of them; false when there was none.
     bool takeBack(bool all);
     std::size_t researchMoves() const { return research_.size(); }

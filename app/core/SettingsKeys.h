@@ -55,6 +55,9 @@ inline constexpr std::string_view kFreshListOffset = "1000";
 // Record viewer.
 inline constexpr std::string_view kIsMOpen = "isMOpen";
 inline constexpr std::string_view kTopHeight = "top_height";
+// The viewer's study aids, "1" while on: the engine's analysis and the opening explorer.
+inline constexpr std::string_view kAnalysisOn = "analysisOn";
+inline constexpr std::string_view kExplorerOn = "explorerOn";
 // Sound switch of the viewer and the engine games: "0" or "" plays, "1" mutes.
 inline constexpr std::string_view kSndOn = "sndOn";
 // The side the user plays in the computer game: "1" black, "0" or "" red. Written by its

@@ -286,6 +286,25 @@ TEST(RecordCursor, ResearchMovesEitherSideInTurnAndTakesThemBack) {
     EXPECT_EQ(c->stepForward(), Input::Moved) << "the record goes on from where it was";
 }
 
+// A move chosen from a list (the opening explorer) is played whole, whatever was selected.
+TEST(RecordCursor, AResearchMoveFromAListPlaysByTheRulesAndTakesBackLikeATappedOne) {
+    auto [doc, c] = open(studyRecord());
+    c->jumpTo(2);
+    const board::BoardGrid before = doc->getMap();
+    EXPECT_EQ(c->researchMove(mv("b0c2")), Input::Refused) << "not researching yet";
+    c->beginResearch();
+    EXPECT_EQ(c->researchTap({8, 9}), Input::Selected);
+    EXPECT_EQ(c->researchMove(mv("b9c7")), Input::Refused) << "black's horse: not red's turn";
+    EXPECT_EQ(c->researchMove(mv("b0b2")), Input::Refused) << "a horse cannot go there";
+    EXPECT_EQ(doc->getMap(), before);
+    EXPECT_EQ(c->researchMove(mv("b0c2")), Input::Moved);
+    EXPECT_EQ(c->markers(), (Markers{Cell{2, 7}, Cell{1, 9}}));
+    EXPECT_EQ(c->researchMoves(), 1u);
+    EXPECT_EQ(doc->getTurn(), board::kBlack);
+    ASSERT_TRUE(c->takeBack(false));
+    EXPECT_EQ(doc->getMap(), before);
+}
+
 TEST(RecordCursor, ResearchRefusesFacingGeneralsAndAnswersCheck) {
     // A red chariot alone between the two generals on the middle file.
     const auto position = board::parseFen("4k4/9/9/9/9/9/9/9/4R4/4K4 w - - 0 1").value();

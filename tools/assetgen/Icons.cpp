@@ -183,6 +183,26 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
         cairo_move_to(cr, cx + d * h * 0.8, cy - h * 0.6);
         cairo_line_to(cr, cx + d * h * 0.8, cy + h * 0.6);
         cairo_stroke(cr);
+    } else if (name == "analysis" || name == "analysing") {
+        // an evaluation gauge: three rising bars, filled while the engine is at work
+        for (int i = 0; i < 3; ++i) {
+            const double top = cy + h * (0.8 - 0.55 * (i + 1));
+            cairo_rectangle(cr, cx - h * 0.85 + i * h * 0.6, top, h * 0.45, cy + h * 0.8 - top);
+        }
+        name == "analysing" ? cairo_fill(cr) : cairo_stroke(cr);
+    } else if (name == "tree" || name == "treeopen") {
+        // the opening tree: one stem that branches into the moves played from it
+        const double root[2] = {cx - h * 0.75, cy};
+        for (const double dy : {-0.7, 0.0, 0.7}) {
+            cairo_move_to(cr, root[0], root[1]);
+            cairo_curve_to(cr, cx - h * 0.1, cy, cx - h * 0.1, cy + dy * h, cx + h * 0.55,
+                           cy + dy * h);
+            cairo_stroke(cr);
+            circle(cr, cx + h * 0.7, cy + dy * h, h * 0.2);
+            name == "treeopen" ? cairo_fill(cr) : cairo_stroke(cr);
+        }
+        circle(cr, root[0], root[1], h * 0.2);
+        cairo_fill(cr);
     }
 }
 

@@ -546,7 +546,8 @@ void drawMenuRow(Canvas& c, const Asset& a) {
     setColor(cr, palette::woodDark, 0.35);
     cairo_fill(cr);
     const std::string kind = a.styleAt(0);
-    const bool warm = kind == "marked" || kind == "mute";
+    const bool warm =
+        kind == "marked" || kind == "mute" || kind == "analysing" || kind == "treeopen";
     setColor(cr, warm ? palette::lacquer : palette::jadeDark);
     icon(cr, kind == "mute" ? "mute" : kind, h * 0.55, h / 2, h * 0.42);
     TextStyle t{kSansFont, h * 0.34, palette::ink};

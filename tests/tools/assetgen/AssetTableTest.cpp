@@ -99,7 +99,7 @@ TEST_F(ShippedTable, HasEveryNumberedFamilyComplete) {
     };
     const Family families[] = {
         {"itemTitle", ".png", 1, 12},     {"itmtitle", ".png", 1, 12}, {"itemIcon", ".png", 1, 12},
-        {"tab", "_n.png", 1, 5},          {"tab", "_a.png", 1, 5},     {"moreItem", ".png", 1, 9},
+        {"tab", "_n.png", 1, 5},          {"tab", "_a.png", 1, 5},     {"moreItem", ".png", 1, 13},
         {"plist/Chess-", ".plist", 1, 3},
     };
     for (const Family& f : families) {
