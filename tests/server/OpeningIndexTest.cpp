@@ -69,7 +69,7 @@ class OpeningIndexTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty());
         db_ = std::make_unique<Database>(dir_.path() + "/o.db");
-        ASSERT_TRUE(applySchema(*db_));
+        ASSERT_EQ(prepareDatabase(*db_), "");
     }
     void add(const std::string& line, int result, const board::Position& start = kStart) {
         builder_.addGame(start, movesOf(line), result);

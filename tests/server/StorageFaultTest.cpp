@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -98,18 +99,25 @@ TEST_F(StorageFaultTest, DamagedRecordsAndPagesAreStorageFailuresNotMissingGames
         << "a game that is not there is still just missing";
     EXPECT_EQ(faultLines(), 1u);
 
-    // Pages overwritten under the running server.
+    // Pages overwritten under the running server: every page from the third on but those of
+    // the schema, which a connection reads before anything else (it outgrows the first page).
+    std::set<std::int64_t> schemaPages;
     {
         Database db(dbPath_);
         ASSERT_TRUE(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        auto st = db.prepare("SELECT pageno FROM dbstat WHERE name = 'sqlite_schema'");
+        while (st.step()) schemaPages.insert(st.integer(0));
     }
     std::FILE* f = std::fopen(dbPath_.c_str(), "r+b");
     ASSERT_TRUE(f);
     std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    const std::string garbage(static_cast<std::size_t>(size - 2 * 4096), '\x5a');
-    std::fseek(f, 2 * 4096, SEEK_SET);
-    std::fwrite(garbage.data(), 1, garbage.size(), f);
+    const long pages = std::ftell(f) / 4096;
+    const std::string garbage(4096, '\x5a');
+    for (long page = 3; page <= pages; ++page) {
+        if (schemaPages.count(page) != 0) continue;
+        std::fseek(f, (page - 1) * 4096, SEEK_SET);
+        std::fwrite(garbage.data(), 1, garbage.size(), f);
+    }
     std::fclose(f);
     {
         // A commit, as any write would make, so that no connection reads from a copy it kept.
