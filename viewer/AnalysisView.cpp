@@ -16,6 +16,8 @@ constexpr platform::Color4B kScoreColour{255, 241, 0, 255};
 constexpr platform::Color4B kLineColour{255, 255, 255, 255};
 constexpr float kBarWidth = 9;  // before the scene scale
 constexpr float kBarGap = 7;
+// Moves of the best line shown: more would be drawn too small to read on a phone.
+constexpr std::size_t kLineMoves = 6;
 constexpr float kAnalysisFontSize = 7;
 constexpr const char* kSearching = "引擎分析中…";
 
@@ -82,7 +84,7 @@ void AnalysisView::show(const engine::AnalysisReport& report, const board::Posit
         return;
     }
     setText(*score_, analysisScoreText(report));
-    setText(*line_, analysisLineText(position, report.line));
+    setText(*line_, analysisLineText(position, report.line, kLineMoves));
     setShare(redShare(report));
 }
 

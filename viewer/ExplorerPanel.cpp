@@ -20,7 +20,7 @@ constexpr platform::Color4B kDrawShare{150, 150, 140, 255};
 constexpr platform::Color4B kBlackShare{34, 30, 28, 255};
 constexpr platform::Color4B kRule{120, 100, 70, 90};
 constexpr float kMoveFontSize = 7;
-constexpr float kShareFontSize = 5.5f;
+constexpr float kShareFontSize = 6;
 // A row's height in units of the panel's width (before the scene scale).
 constexpr float kRowShape = 0.34f;
 
