@@ -128,7 +128,7 @@ TEST_F(EndgameJourney, AShortWinSolvedThenTheNextLevel) {
 }
 
 // The short win again, with the fields the other scripts read of it.
-Values shortWin(EndgameJourney& j, const Level& l, int places) {
+Values shortWin(EndgameJourney&, const Level& l, int places) {
     return {{"PLACES", std::to_string(places)},
             {"ROW", std::to_string(l.level - 1)},
             {"LEVEL", std::to_string(l.level)},
