@@ -15,7 +15,7 @@
 namespace server {
 namespace {
 
-constexpr int kCells = board::kRows * board::kCols;
+constexpr int kSquares = board::kRows * board::kCols;
 constexpr const char* kStampKey = "opening_index";
 // Threads that read the stored records while the index is built.
 constexpr std::size_t kIndexThreads = 4;
@@ -23,7 +23,7 @@ constexpr std::size_t kIndexThreads = 4;
 // Zobrist keys of our own, fixed for good: the keys are stored in the database, so they must
 // come out the same from every build. A splitmix64 stream from a fixed seed gives them.
 struct KeyTable {
-    std::array<std::array<std::uint64_t, kCells>, 15> cells{};
+    std::array<std::array<std::uint64_t, kSquares>, 15> cells{};
     std::uint64_t blackToMove = 0;
 };
 
