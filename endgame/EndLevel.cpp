@@ -16,8 +16,8 @@ namespace endgame {
 namespace {
 
 // Dark enough to read on the light panel.
-constexpr platform::Color4B kTitleColour{150, 52, 28, 255};
-constexpr platform::Color4B kCountColour{1, 115, 29, 255};
+constexpr platform::Color4B kListTitleColour{150, 52, 28, 255};
+constexpr platform::Color4B kSolvedCountColour{1, 115, 29, 255};
 constexpr platform::Color4B kNameColour{43, 43, 43, 255};
 constexpr platform::Color4B kNoticeColour{110, 80, 40, 255};
 constexpr platform::Color3B kListColour{249, 246, 208};
@@ -58,10 +58,10 @@ void EndLevel::init() {
     const platform::Sprite* panel = app::addFrame(*this, r, "endDlgBg.png", {area.centre(), s});
     const platform::Vec2 pc = panel->position();
     const float pw = panel->contentSize().width, ph = panel->contentSize().height;
-    app::addLabel(*this, r, store().getString(app::keys::kEndGameName), {12, kTitleColour},
+    app::addLabel(*this, r, store().getString(app::keys::kEndGameName), {12, kListTitleColour},
                   {app::offset(pc, 0, 0.425f * ph * s), s, 1})
         ->setName("title");
-    countLabel_ = app::addLabel(*this, r, " ", {10, kCountColour},
+    countLabel_ = app::addLabel(*this, r, " ", {10, kSolvedCountColour},
                                 {app::offset(pc, 0, 0.32f * ph * s), s, 1});
     countLabel_->setName("count");
     netFailDialog(kRetryTag, kExitTag);

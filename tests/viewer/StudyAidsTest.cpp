@@ -10,11 +10,14 @@
 #include "board/PositionText.h"
 #include "board/Rules.h"
 #include "records/Notation.h"
+#include "tests/viewer/StudyRecords.h"
 #include "viewer/OpeningExplorer.h"
 #include "viewer/PositionAnalysis.h"
 
 namespace viewer {
 namespace {
+
+using viewer_test::mv;
 
 board::Position fen(const char* text) {
     return board::parseFen(text).value();
@@ -24,10 +27,6 @@ const board::Position kStart{board::startGrid(), board::kRed};
 // A middlegame with black to move.
 const char* kMated = "3k5/9/9/9/9/9/9/9/r8/r3K4 w";
 const char* kMiddlegame = "r1bakab1r/9/1cn3nc1/p1p1p1p1p/9/6P2/P1P1P3P/1C2C1N2/9/RNBAKAB1R b";
-
-board::Move mv(const char* iccs) {
-    return board::parseMove(iccs).value();
-}
 
 engine::Move90 code90(const char* iccs) {
     const board::Move m = mv(iccs);
