@@ -52,7 +52,7 @@ void EndGame::createDrawDlg(bool success, std::string_view why) {
 
 void EndGame::openDialog(const DialogLook& look, std::string_view why) {
     closeDialog();
-    game_->setState(match::GameState::Over);
+    controller().setState(match::GameState::Over);
     platform::Resources& r = res();
     const app::VisibleArea area = visible();
     const platform::Vec2 c = area.centre();
@@ -80,8 +80,8 @@ void EndGame::openDialog(const DialogLook& look, std::string_view why) {
 void EndGame::closeDialog() {
     if (dialog_ != nullptr) removeChild(dialog_);
     dialog_ = nullptr;
-    thinking_->setVisible(false);
-    game_->setState(match::GameState::Playing);
+    thinking().setVisible(false);
+    controller().setState(match::GameState::Playing);
 }
 
 }  // namespace endgame

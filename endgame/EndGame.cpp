@@ -4,7 +4,6 @@
 #include "app/core/SceneNames.h"
 #include "app/core/SettingsKeys.h"
 #include "endgame/Progress.h"
-#include "match/AIModelEngine.h"
 #include "match/GameEndText.h"
 #include "net/Answer.h"
 #include "platform/core/Log.h"
@@ -14,11 +13,6 @@
 namespace endgame {
 namespace {
 
-constexpr platform::Color4B kTitleColour{255, 243, 91, 255};
-constexpr platform::Color4B kSubtitleColour{255, 236, 190, 255};
-constexpr std::string_view kSoundOnFrame = "btnSound.png";
-constexpr std::string_view kSoundOffFrame = "btnMute.png";
-constexpr std::string_view kClockKey = "match";
 constexpr std::string_view kNoNextText = "没有找到下一关信息！";
 constexpr std::string_view kNoPuzzleText = "没有找到这一关";
 
@@ -55,60 +49,14 @@ std::string_view EndGame::className() const {
     return app::scenes::kEndGame;
 }
 
-const app::BoardProbe* EndGame::boardProbe() const {
-    return board_;
-}
-
-bool EndGame::isBusy() const {
-    return game_ && game_->isSearching();
-}
-
 void EndGame::init() {
-    platform::Resources& r = res();
-    r.addSpriteSheet("plist/ninebtn.plist");
-    r.addSpriteSheet("plist/Chess-1.plist");
-    r.addSpriteSheet("plist/Chess-3.plist");
-    const app::Backdrop bg = app::addBackdrop(*this, r, visible(), "background/bkGame.jpg",
-                                              "background/bigbackground.png");
-    const platform::Vec2 c = bg.centre;
-    const float s = bg.scale;
-    setScale(s);
-
-    auto board = app::BoardView::create(r, app::kMatchMarkers);
-    board->setPlacement({c, s, false});
-    board_ = addChild(std::move(board), 1);
-    board_->setName("board");
-    board_->showPosition(board::BoardGrid{}, board::kRed);  // empty until the puzzle comes
-    const float ph = board_->geometry().pictureSize().height;
-    title_ =
-        app::addLabel(*this, r, " ", {8, kTitleColour}, {app::offset(c, 0, 0.58f * ph * s), s, 2});
-    title_->setName("title");
-    subtitle_ = app::addLabel(*this, r, " ", {6, kSubtitleColour},
-                              {app::offset(c, 0, 0.535f * ph * s), s, 2});
-    subtitle_->setName("goal");
-    buildButtons(c, bg.size, ph);
+    res().addSpriteSheet("plist/ninebtn.plist");
+    const Table t = buildTable(" ");
+    board().showPosition(board::BoardGrid{}, board::kRed);  // empty until the puzzle comes
+    gameLabel().setString(" ");
+    buildButtons(t.centre, t.background, t.boardHeight);
     netFailDialog(kRetryTag, kExitAppTag);
-
-    thinking_ = app::addFrame(*this, r, "thinking.png", {visible().centre(), s, 300});
-    thinking_->setName("thinking");
-    thinking_->setVisible(false);
-
-    platform::TouchListener touches;
-    touches.onBegan = [this](const platform::Touch& t) { return onBoardTouch(t); };
-    touches.swallowTouches = true;
-    addTouchListener(std::move(touches));
-
-    screen_ = std::make_unique<match::MatchScreen>(
-        match::MatchScreen::Parts{r, ctx().sound(), *board_, *turn_, *thinking_,
-                                  [this](const match::GameEnd& end) { onGameEnd(end); },
-                                  [this](std::string_view message) { showToast(message); }});
-    screen_->preloadSounds();
-    game_ = std::make_unique<match::MatchController>(std::make_unique<match::AIModelEngine>(),
-                                                     *screen_);
-    const bool muted = platform::getInt(store(), app::keys::kSndOn) == 1;
-    game_->setMuted(muted);
-    soundIndicator_->setSpriteFrame(r, muted ? kSoundOffFrame : kSoundOnFrame);
-    schedule([this](float dt) { game_->advance(dt); }, 0, std::string(kClockKey));
+    startController(*turn_, *soundIndicator_);
 }
 
 void EndGame::buildButtons(platform::Vec2 bgAt, platform::Size bgSize, float ph) {
@@ -144,7 +92,8 @@ void EndGame::buildButtons(platform::Vec2 bgAt, platform::Size bgSize, float ph)
 }
 
 void EndGame::onEnter() {
-    EndgameScene::onEnter();
+    EngineGameScene::onEnter();
+    sync_.sendUnsent();
     getPageData(platform::getInt(store(), app::keys::kEndGameId), false);
 }
 
@@ -173,7 +122,7 @@ void EndGame::onHttpRequestCompleted(const platform::HttpResponse& response, int
     }
     Puzzle p = std::move(read.value());
     if (p.id <= 0) p.id = id;
-    if (p.collection <= 0) p.collection = collection();
+    if (p.collection <= 0) p.collection = chosenCollection(store());
     puzzle_ = std::move(p);
     platform::setInt(store(), app::keys::kEndGameId, puzzle_->id);
     showPuzzleLabels();
@@ -181,13 +130,13 @@ void EndGame::onHttpRequestCompleted(const platform::HttpResponse& response, int
 }
 
 void EndGame::showPuzzleLabels() {
-    title_->setString(puzzle_->name);
+    title().setString(puzzle_->name);
     std::string line = goalText(*puzzle_);
     if (puzzle_->level > 0) line = "第" + std::to_string(puzzle_->level) + "关　" + line;
     if (Progress::parse(store().getString(app::keys::kGameStr))
             .solved(puzzleCollection(), puzzle_->level))
         line += "　已过关";
-    subtitle_->setString(line);
+    gameLabel().setString(line);
 }
 
 void EndGame::NewRound() {
@@ -195,12 +144,12 @@ void EndGame::NewRound() {
     finished_ = false;
     closeDialog();
     const int user = puzzle_->userSide();
-    board_->setTurned(user == board::kBlack);
-    game_->NewRound({puzzle_->position.grid, puzzle_->position.turn, user, kLevel});
+    board().setTurned(user == board::kBlack);
+    controller().NewRound({puzzle_->position.grid, puzzle_->position.turn, user, kLevel});
 }
 
 int EndGame::puzzleCollection() const {
-    return puzzle_ && puzzle_->collection > 0 ? puzzle_->collection : collection();
+    return puzzle_ && puzzle_->collection > 0 ? puzzle_->collection : chosenCollection(store());
 }
 
 void EndGame::nextPuzzle() {
@@ -237,15 +186,8 @@ void EndGame::goToNext() {
 
 // --- play -------------------------------------------------------------------------------------
 
-bool EndGame::takesMoves() const {
-    return puzzle_ && !fetching_ && !finished_ && dialog_ == nullptr && !isLeaving();
-}
-
-bool EndGame::onBoardTouch(const platform::Touch& touch) {
-    // Every touch that reaches the board is its own, even one it ignores.
-    if (!takesMoves()) return true;
-    if (const auto cell = board_->cellAtWorld(touch.location)) game_->tapCell(cell->col, cell->row);
-    return true;
+bool EndGame::takesBoardTaps() const {
+    return puzzle_ && !fetching_ && !finished_ && dialog_ == nullptr;
 }
 
 void EndGame::onGameEnd(const match::GameEnd& end) {
@@ -271,13 +213,13 @@ void EndGame::onGameEnd(const match::GameEnd& end) {
 }
 
 void EndGame::onDrawButton() {
-    switch (claimDraw(puzzle_->goal(), game_->grid(), puzzle_->userSide())) {
+    switch (claimDraw(puzzle_->goal(), game().grid(), puzzle_->userSide())) {
         case DrawClaim::MustWin:
-            game_->setState(match::GameState::Over);
+            controller().setState(match::GameState::Over);
             createDrawDlg(false, "此局须胜，求和不算过关");
             break;
         case DrawClaim::Granted:
-            game_->setState(match::GameState::Over);
+            controller().setState(match::GameState::Over);
             setMyGameLevel();
             createDrawDlg(true, "对方已无进攻棋子，和棋");
             break;
@@ -289,7 +231,7 @@ void EndGame::onDrawButton() {
 
 void EndGame::setMyGameLevel() {
     if (!puzzle_ || puzzle_->level <= 0) return;
-    recordSolved(puzzleCollection(), puzzle_->level, puzzle_->id);
+    sync_.recordSolved(puzzleCollection(), puzzle_->level, puzzle_->id);
     showPuzzleLabels();
 }
 
@@ -297,7 +239,7 @@ void EndGame::setMyGameLevel() {
 
 void EndGame::buttonCallBack(platform::MenuItem& sender) {
     const int tag = sender.tag();
-    const match::GameState state = game_->state();
+    const match::GameState state = game().state();
     const bool playing = state == match::GameState::Playing && dialog_ == nullptr;
     switch (tag) {
         case kBackTag:
@@ -308,13 +250,13 @@ void EndGame::buttonCallBack(platform::MenuItem& sender) {
             if (playing && puzzle_ && !fetching_) NewRound();
             break;
         case kUndoTag:
-            if (playing && !fetching_ && game_->moveback_piece()) finished_ = false;
+            if (playing && !fetching_ && controller().moveback_piece()) finished_ = false;
             break;
         case kSoundTag:
             if (dialog_ == nullptr) toggleSound();
             break;
         case kDrawTag:
-            if (playing && takesMoves() && !game_->result()) onDrawButton();
+            if (playing && takesBoardTaps() && !game().result()) onDrawButton();
             break;
         case kWinOkTag:
         case kDrawSolvedReplayTag:
@@ -340,19 +282,6 @@ void EndGame::buttonCallBack(platform::MenuItem& sender) {
         default:
             break;
     }
-}
-
-void EndGame::toggleSound() {
-    const bool muted = !game_->muted();
-    game_->setMuted(muted);
-    soundIndicator_->setSpriteFrame(res(), muted ? kSoundOffFrame : kSoundOnFrame);
-    store().setString(app::keys::kSndOn, muted ? "1" : "0");
-}
-
-void EndGame::leaveTo(std::string_view scene) {
-    // The search stops and its worker is joined before the next scene is built.
-    game_->leave();
-    go(scene);
 }
 
 void EndGame::onBack() {

@@ -4,16 +4,11 @@
 #include <optional>
 #include <string_view>
 
-#include "endgame/EndgameScene.h"
 #include "endgame/LevelList.h"
 #include "endgame/Outcome.h"
+#include "endgame/ProgressSync.h"
 #include "endgame/Puzzle.h"
-#include "match/MatchController.h"
-#include "match/MatchScreen.h"
-
-namespace app {
-class BoardView;
-}
+#include "match/EngineGameScene.h"
 
 namespace endgame {
 
@@ -23,9 +18,9 @@ namespace endgame {
 // where the puzzle allows one, solves it: the solve is recorded at once (on the device and for
 // the server) and the dialog offers the next puzzle of the same collection. The draw button
 // claims a draw. Replay starts the puzzle again; undo takes back the user's last move.
-class EndGame : public EndgameScene {
+class EndGame : public match::EngineGameScene {
   public:
-    using EndgameScene::EndgameScene;
+    using EngineGameScene::EngineGameScene;
     static constexpr int kBackTag = 1;
     static constexpr int kReplayTag = 3;
     static constexpr int kUndoTag = 4;
@@ -49,10 +44,7 @@ class EndGame : public EndgameScene {
     static std::unique_ptr<app::SceneBase> createScene(app::AppContext& ctx);
     ~EndGame() override;
     std::string_view className() const override;
-    const app::BoardProbe* boardProbe() const override;
-    bool isBusy() const override;
 
-    const match::MatchController& game() const { return *game_; }
     const std::optional<Puzzle>& puzzle() const { return puzzle_; }
 
     // The two dialogs (EndDialogs.cpp): a game that ended, and a draw claim or a drawn game.
@@ -64,11 +56,11 @@ class EndGame : public EndgameScene {
     void onEnter() override;
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
+    void onGameEnd(const match::GameEnd& end) override;
+    bool takesBoardTaps() const override;
 
   private:
     void buildButtons(platform::Vec2 bgAt, platform::Size bgSize, float boardHeight);
-    bool onBoardTouch(const platform::Touch& touch);
-    bool takesMoves() const;
 
     // Asks for puzzle `id`; `next` when it is the next one of the collection.
     void getPageData(int id, bool next);
@@ -79,7 +71,6 @@ class EndGame : public EndgameScene {
     void nextPuzzle();
     void goToNext();
 
-    void onGameEnd(const match::GameEnd& end);
     void onDrawButton();
     // Adds the puzzle on show to the progress list and sends it to the server.
     void setMyGameLevel();
@@ -87,15 +78,10 @@ class EndGame : public EndgameScene {
     void closeDialog();
     struct DialogLook;
     void openDialog(const DialogLook& look, std::string_view why);
-    void toggleSound();
-    void leaveTo(std::string_view scene);
 
-    app::BoardView* board_ = nullptr;
+    ProgressSync sync_{ctx().store(), ctx().api(), lifetime()};
     platform::Sprite* turn_ = nullptr;
     platform::Sprite* soundIndicator_ = nullptr;
-    platform::Node* thinking_ = nullptr;
-    platform::Label* title_ = nullptr;
-    platform::Label* subtitle_ = nullptr;
     platform::Node* dialog_ = nullptr;
 
     std::optional<Puzzle> puzzle_;
@@ -106,11 +92,6 @@ class EndGame : public EndgameScene {
     // The attempt has ended (its dialog was closed): the board shows how, and takes no moves
     // until replay, undo or the next puzzle.
     bool finished_ = false;
-
-    // The screen before the controller: the controller goes first and joins its worker
-    // before anything the worker's answer would touch is gone.
-    std::unique_ptr<match::MatchScreen> screen_;
-    std::unique_ptr<match::MatchController> game_;
 };
 
 }  // namespace endgame

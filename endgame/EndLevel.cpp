@@ -83,11 +83,12 @@ void EndLevel::init() {
     menu->setName("buttons");
     addButton(*menu, "btnback.png", kBackTag, app::offset(c, -0.4f * bw * s, 0.4f * bh * s), s)
         ->setName("back");
-    collection_ = collection();
+    collection_ = chosenCollection(store());
 }
 
 void EndLevel::onEnter() {
-    EndgameScene::onEnter();
+    SceneBase::onEnter();
+    sync_.sendUnsent();
     getPageData();
 }
 
@@ -139,7 +140,7 @@ std::vector<bool> EndLevel::reconcile() {
                 missing.push_back(row.id);
         }
         if (learned) store().setString(app::keys::kGameStr, progress.text());
-        if (!missing.empty()) queueForServer(missing);
+        if (!missing.empty()) sync_.queueForServer(missing);
     }
     return progress.rowFlags(collection_, static_cast<std::size_t>(list_.places));
 }

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "endgame/EndgameScene.h"
+#include "app/core/SceneBase.h"
 #include "endgame/LevelList.h"
+#include "endgame/ProgressSync.h"
 
 namespace platform {
 class Label;
@@ -19,9 +20,9 @@ namespace endgame {
 // device's progress list, with the server's own record of the user's solves taken in (and the
 // device's solves the server lacks sent to it), so both agree. The list keeps its scroll
 // offset per collection ("endPosY1" ... "endPosY6"). A row opens the puzzle.
-class EndLevel : public EndgameScene {
+class EndLevel : public app::SceneBase {
   public:
-    using EndgameScene::EndgameScene;
+    using SceneBase::SceneBase;
     static constexpr int kBackTag = 1;
     static constexpr int kRetryTag = 63;
     static constexpr int kExitTag = 64;
@@ -54,6 +55,7 @@ class EndLevel : public EndgameScene {
     void openRow(long index);
     void leaveTo(std::string_view scene);
 
+    ProgressSync sync_{ctx().store(), ctx().api(), lifetime()};
     int collection_ = 0;
     LevelList list_;
     platform::ListView* listView_ = nullptr;

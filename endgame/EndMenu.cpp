@@ -58,6 +58,11 @@ void EndMenu::init() {
     }
 }
 
+void EndMenu::onEnter() {
+    SceneBase::onEnter();
+    sync_.sendUnsent();
+}
+
 void EndMenu::buttonCallBack(platform::MenuItem& sender) {
     if (sender.tag() == kBackTag) {
         onBack();

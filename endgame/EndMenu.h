@@ -3,15 +3,16 @@
 #include <memory>
 #include <string_view>
 
-#include "endgame/EndgameScene.h"
+#include "app/core/SceneBase.h"
+#include "endgame/ProgressSync.h"
 
 namespace endgame {
 
 // The six puzzle collections. Choosing one stores it ("endGamePid", "endGameName") and opens
 // its level list; each button also says how many of its puzzles this device has solved.
-class EndMenu : public EndgameScene {
+class EndMenu : public app::SceneBase {
   public:
-    using EndgameScene::EndgameScene;
+    using SceneBase::SceneBase;
     static constexpr int kBackTag = 7;
 
     static std::unique_ptr<app::SceneBase> createScene(app::AppContext& ctx);
@@ -19,8 +20,12 @@ class EndMenu : public EndgameScene {
 
   protected:
     void init() override;
+    void onEnter() override;
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
+
+  private:
+    ProgressSync sync_{ctx().store(), ctx().api(), lifetime()};
 };
 
 }  // namespace endgame

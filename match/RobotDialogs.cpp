@@ -40,7 +40,7 @@ std::string_view resultPicture(const GameEnd& end, int userSide) {
 
 void RobotGame::createAiDlg() {
     if (settings_ != nullptr) return;
-    game_->setState(GameState::Settings);
+    controller().setState(GameState::Settings);
     // What the dialog offers first: the stored side and the usual level.
     dialogSide_ = userSide_;
     dialogLevel_ = kDefaultLevel;
@@ -124,27 +124,27 @@ void RobotGame::showDialogValues() {
 }
 
 void RobotGame::showPopup(platform::Node* popup) {
-    game_->setState(GameState::Choosing);
+    controller().setState(GameState::Choosing);
     popup->setVisible(true);
 }
 
 void RobotGame::pickSide(int userSide) {
     dialogSide_ = userSide;
     sidePopup_->setVisible(false);
-    game_->setState(GameState::Settings);
+    controller().setState(GameState::Settings);
     showDialogValues();
 }
 
 void RobotGame::pickLevel(int index) {
     dialogLevel_ = kLevels[index].level;
     levelPopup_->setVisible(false);
-    game_->setState(GameState::Settings);
+    controller().setState(GameState::Settings);
     showDialogValues();
 }
 
 void RobotGame::closeAiDlg() {
     // Closed without OK, the game in progress goes on as it was.
-    game_->setState(GameState::Playing);
+    controller().setState(GameState::Playing);
     if (settings_ != nullptr) removeChild(settings_);
     settings_ = sidePopup_ = levelPopup_ = nullptr;
     redValue_ = blackValue_ = levelValue_ = nullptr;
@@ -174,7 +174,7 @@ void RobotGame::createFinalDlg(const GameEnd& end) {
 
 void RobotGame::closeFinalDlg() {
     // The finished board stays on show and takes no moves; undo or a new game go on.
-    game_->setState(GameState::Playing);
+    controller().setState(GameState::Playing);
     if (result_ != nullptr) removeChild(result_);
     result_ = nullptr;
 }

@@ -3,19 +3,12 @@
 #include "app/board/BoardView.h"
 #include "app/core/SceneNames.h"
 #include "app/core/SettingsKeys.h"
-#include "match/AIModelEngine.h"
 #include "platform/core/Director.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StoreValues.h"
 
 namespace match {
 namespace {
-
-constexpr platform::Color4B kTitleColour{255, 243, 91, 255};
-constexpr platform::Color4B kGameLabelColour{255, 236, 190, 255};
-constexpr std::string_view kSoundOnFrame = "btnSound.png";
-constexpr std::string_view kSoundOffFrame = "btnMute.png";
-constexpr std::string_view kClockKey = "match";
 
 // The buttons of the row under the board, as fractions of the background's width.
 struct RowButton {
@@ -49,56 +42,10 @@ std::string_view RobotGame::className() const {
     return app::scenes::kRobotGame;
 }
 
-const app::BoardProbe* RobotGame::boardProbe() const {
-    return board_;
-}
-
-bool RobotGame::isBusy() const {
-    return game_ && game_->isSearching();
-}
-
 void RobotGame::init() {
-    platform::Resources& r = res();
-    r.addSpriteSheet("plist/Chess-1.plist");
-    r.addSpriteSheet("plist/Chess-3.plist");
-    const app::Backdrop bg = app::addBackdrop(*this, r, visible(), "background/bkGame.jpg",
-                                              "background/bigbackground.png");
-    const platform::Vec2 c = bg.centre;
-    const float s = bg.scale;
-    setScale(s);
-
-    auto board = app::BoardView::create(r, app::kMatchMarkers);
-    board->setPlacement({c, s, false});
-    board_ = addChild(std::move(board), 1);
-    board_->setName("board");
-    const float ph = board_->geometry().pictureSize().height;
-    app::addLabel(*this, r, "AI辅助学习", {8, kTitleColour},
-                  {app::offset(c, 0, 0.58f * ph * s), s, 2});
-    gameLabel_ = app::addLabel(*this, r, "", {7, kGameLabelColour},
-                               {app::offset(c, 0, 0.535f * ph * s), s, 2});
-    gameLabel_->setName("gamelabel");
-    buildButtons(c, bg.size, ph);
-
-    thinking_ = app::addFrame(*this, r, "thinking.png", {c, s, 300});
-    thinking_->setName("thinking");
-    thinking_->setVisible(false);
-
-    platform::TouchListener touches;
-    touches.onBegan = [this](const platform::Touch& t) { return onBoardTouch(t); };
-    touches.swallowTouches = true;
-    addTouchListener(std::move(touches));
-
-    screen_ = std::make_unique<MatchScreen>(
-        MatchScreen::Parts{r, ctx().sound(), *board_, *turn_, *thinking_,
-                           [this](const GameEnd& end) { createFinalDlg(end); },
-                           [this](std::string_view message) { showToast(message); }});
-    screen_->preloadSounds();
-    game_ = std::make_unique<MatchController>(std::make_unique<AIModelEngine>(), *screen_);
-    const bool muted = platform::getInt(store(), app::keys::kSndOn) == 1;
-    game_->setMuted(muted);
-    soundIndicator_->setSpriteFrame(r, muted ? kSoundOffFrame : kSoundOnFrame);
-    schedule([this](float dt) { game_->advance(dt); }, 0, std::string(kClockKey));
-
+    const Table t = buildTable("AI辅助学习");
+    buildButtons(t.centre, t.background, t.boardHeight);
+    startController(*turn_, *soundIndicator_);
     userSide_ = platform::getInt(store(), app::keys::kUserSide) == 1 ? board::kBlack : board::kRed;
     level_ = kDefaultLevel;
     startGame();
@@ -128,8 +75,8 @@ void RobotGame::startGame() {
     MatchSetup setup;
     setup.userSide = userSide_;
     setup.level = level_;
-    board_->setTurned(userSide_ == board::kBlack);
-    game_->NewRound(setup);
+    board().setTurned(userSide_ == board::kBlack);
+    controller().NewRound(setup);
     showGameLabel();
 }
 
@@ -137,19 +84,12 @@ void RobotGame::showGameLabel() {
     std::string text = "水平：";
     text += levelCaption(level_);
     text += userSide_ == board::kBlack ? "　执黑" : "　执红";
-    gameLabel_->setString(text);
-}
-
-bool RobotGame::onBoardTouch(const platform::Touch& touch) {
-    // Every touch that reaches the board is its own, even one it ignores.
-    if (isLeaving() || settings_ != nullptr || result_ != nullptr) return true;
-    if (const auto cell = board_->cellAtWorld(touch.location)) game_->tapCell(cell->col, cell->row);
-    return true;
+    gameLabel().setString(text);
 }
 
 void RobotGame::buttonCallBack(platform::MenuItem& sender) {
     const int tag = sender.tag();
-    const GameState state = game_->state();
+    const GameState state = game().state();
     switch (tag) {
         case kBackTag:
             if (state == GameState::Playing || state == GameState::Thinking)
@@ -159,7 +99,7 @@ void RobotGame::buttonCallBack(platform::MenuItem& sender) {
             if (state == GameState::Playing) createAiDlg();
             break;
         case kUndoTag:
-            if (state == GameState::Playing) game_->moveback_piece();
+            if (state == GameState::Playing) controller().moveback_piece();
             break;
         case kSoundTag:
             if (state == GameState::Playing) toggleSound();
@@ -198,20 +138,6 @@ void RobotGame::buttonCallBack(platform::MenuItem& sender) {
                 pickLevel(tag - kFirstLevelTag);
             break;
     }
-}
-
-void RobotGame::toggleSound() {
-    const bool muted = !game_->muted();
-    game_->setMuted(muted);
-    soundIndicator_->setSpriteFrame(res(), muted ? kSoundOffFrame : kSoundOnFrame);
-    store().setString(app::keys::kSndOn, muted ? "1" : "0");
-}
-
-void RobotGame::leaveTo(std::string_view scene) {
-    // The search stops and its worker is joined before the next scene is built: that one may
-    // start a search of its own.
-    game_->leave();
-    go(scene);
 }
 
 void RobotGame::onBack() {

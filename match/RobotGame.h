@@ -4,13 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/core/SceneBase.h"
-#include "match/MatchController.h"
-#include "match/MatchScreen.h"
-
-namespace app {
-class BoardView;
-}
+#include "match/EngineGameScene.h"
 
 namespace match {
 
@@ -18,9 +12,9 @@ namespace match {
 // buttons (new game, undo, the sound switch, exit), the settings dialog where the user picks
 // a side and the engine's level before a new game, and the result dialog. The side is kept
 // in the settings store; the game starts at once, at level 4 ("入门").
-class RobotGame : public app::SceneBase {
+class RobotGame : public EngineGameScene {
   public:
-    using SceneBase::SceneBase;
+    using EngineGameScene::EngineGameScene;
     // Button tags: the scene's buttons, the settings dialog and its two popups, the result.
     static constexpr int kBackTag = 1;
     static constexpr int kNewTag = 3;
@@ -49,10 +43,7 @@ class RobotGame : public app::SceneBase {
     static std::unique_ptr<app::SceneBase> createScene(app::AppContext& ctx);
     ~RobotGame() override;
     std::string_view className() const override;
-    const app::BoardProbe* boardProbe() const override;
-    bool isBusy() const override;
 
-    const MatchController& game() const { return *game_; }
     int userSide() const { return userSide_; }
     // The result dialog: the outcome's picture from the user's side and why the game ended.
     // The controller opens it when a game ends.
@@ -62,13 +53,12 @@ class RobotGame : public app::SceneBase {
     void init() override;
     void buttonCallBack(platform::MenuItem& sender) override;
     void onBack() override;
+    void onGameEnd(const GameEnd& end) override { createFinalDlg(end); }
+    bool takesBoardTaps() const override { return settings_ == nullptr && result_ == nullptr; }
 
   private:
     void buildButtons(platform::Vec2 bgAt, platform::Size bgSize, float boardHeight);
-    bool onBoardTouch(const platform::Touch& touch);
     void startGame();
-    void leaveTo(std::string_view scene);
-    void toggleSound();
     void showGameLabel();
 
     // The settings dialog (RobotDialogs.cpp).
@@ -80,11 +70,8 @@ class RobotGame : public app::SceneBase {
     void showDialogValues();
     void closeFinalDlg();
 
-    app::BoardView* board_ = nullptr;
     platform::Sprite* turn_ = nullptr;
     platform::Sprite* soundIndicator_ = nullptr;
-    platform::Node* thinking_ = nullptr;
-    platform::Label* gameLabel_ = nullptr;
     platform::Node* settings_ = nullptr;
     platform::Node* sidePopup_ = nullptr;
     platform::Node* levelPopup_ = nullptr;
@@ -98,11 +85,6 @@ class RobotGame : public app::SceneBase {
     // What the settings dialog holds until its OK starts a game with it.
     int dialogSide_ = board::kRed;
     int dialogLevel_ = kDefaultLevel;
-
-    // The screen before the controller: the controller goes first and joins its worker
-    // before anything the worker's answer would touch is gone.
-    std::unique_ptr<MatchScreen> screen_;
-    std::unique_ptr<MatchController> game_;
 };
 
 }  // namespace match
