@@ -109,6 +109,8 @@ void EndGame::getPageData(int id, bool next) {
 void EndGame::onHttpRequestCompleted(const platform::HttpResponse& response, int id, bool next) {
     fetching_ = false;
     const net::Answer answer = net::Answer::read(response);
+    // The server answers again: what it missed meanwhile goes now.
+    sync_.sendUnsent();
     if (!answer.accepted()) {
         // What was on the board stays; replay sets it up again.
         showToast(next ? kNoNextText : kNoPuzzleText);
@@ -162,6 +164,7 @@ void EndGame::nextPuzzle() {
     sendOrOfferRetry(api().getMyEndGameList(puzzleCollection()),
                      [this](const platform::HttpResponse& response) {
                          fetching_ = false;
+                         sync_.sendUnsent();
                          const net::Answer answer = net::Answer::read(response);
                          if (!answer.accepted()) {
                              showToast(kNoNextText);

@@ -99,6 +99,7 @@ void EndLevel::getPageData() {
 
 void EndLevel::onHttpRequestCompleted(const platform::HttpResponse& response) {
     const net::Answer answer = net::Answer::read(response);
+    sync_.sendUnsent();  // the server answers again: what it missed meanwhile goes now
     if (!answer.accepted()) {
         showNotice("没有读到本组的关卡");
         return;

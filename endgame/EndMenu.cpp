@@ -11,7 +11,7 @@ namespace endgame {
 namespace {
 
 constexpr platform::Color4B kCaptionColour{255, 243, 91, 255};
-constexpr platform::Color4B kCountColour{255, 226, 170, 255};
+constexpr platform::Color4B kSolvedColour{255, 226, 170, 255};
 // Heights of the six buttons above the background's centre, in background heights.
 constexpr float kButtonRows[] = {0.3f, 0.18f, 0.06f, -0.06f, -0.18f, -0.3f};
 
@@ -52,7 +52,7 @@ void EndMenu::init() {
         app::addLabel(*item, r, col.caption, {11, kCaptionColour},
                       {{size.width / 2, size.height * captionY}, 1, 1});
         if (solved > 0)
-            app::addLabel(*item, r, "已过 " + std::to_string(solved) + " 关", {8, kCountColour},
+            app::addLabel(*item, r, "已过 " + std::to_string(solved) + " 关", {8, kSolvedColour},
                           {{size.width / 2, size.height * 0.27f}, 1, 1})
                 ->setName("solved");
     }
