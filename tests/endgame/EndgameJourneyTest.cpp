@@ -128,7 +128,7 @@ TEST_F(EndgameJourney, AShortWinSolvedThenTheNextLevel) {
 }
 
 // The short win again, with the fields the other scripts read of it.
-Values shortWin(EndgameJourney&, const Level& l, int places) {
+Values shortWin(const Level& l, int places) {
     return {{"PLACES", std::to_string(places)},
             {"ROW", std::to_string(l.level - 1)},
             {"LEVEL", std::to_string(l.level)},
@@ -138,7 +138,7 @@ Values shortWin(EndgameJourney&, const Level& l, int places) {
 
 TEST_F(EndgameJourney, ALostAttemptReplayAndARefusedDraw) {
     const Level l = bySource(kFinest, kShortWin);
-    const Launch r = run("lose_replay_draw.script", shortWin(*this, l, places(kFinest)));
+    const Launch r = run("lose_replay_draw.script", shortWin(l, places(kFinest)));
     EXPECT_TRUE(r) << r;
     EXPECT_EQ(setting("gameStr"), "");
     EXPECT_EQ(requests("/api/setMyEndGame"), 0);
@@ -146,7 +146,7 @@ TEST_F(EndgameJourney, ALostAttemptReplayAndARefusedDraw) {
 
 TEST_F(EndgameJourney, BackThroughEveryLevel) {
     const Level l = bySource(kFinest, kShortWin);
-    const Launch r = run("back_every_level.script", shortWin(*this, l, places(kFinest)));
+    const Launch r = run("back_every_level.script", shortWin(l, places(kFinest)));
     EXPECT_TRUE(r) << r;
 }
 
@@ -172,7 +172,7 @@ TEST_F(EndgameJourney, ABlackToMovePuzzleIsPlayedAsBlack) {
     Level l = bySource(kFinest, kShortWin);
     l.fen = turnedRound(l.fen);
     execute("UPDATE endgame_levels SET fen = '" + l.fen + "' WHERE id = " + std::to_string(l.id));
-    const Launch r = run("black_to_move.script", shortWin(*this, l, places(kFinest)));
+    const Launch r = run("black_to_move.script", shortWin(l, places(kFinest)));
     EXPECT_TRUE(r) << r;
     EXPECT_EQ(setting("gameStr"), "6," + std::to_string(l.level));
 }
@@ -182,7 +182,7 @@ TEST_F(EndgameJourney, ARefusedNextPositionLeavesThePuzzleOnShow) {
     const Level next = byLevel(kFinest, win.level + 1);
     execute("UPDATE endgame_levels SET fen = '4k4/9/9/9/9/9/9/9/4P4 w - - 0 1' WHERE id = " +
             std::to_string(next.id));
-    Values v = shortWin(*this, win, places(kFinest));
+    Values v = shortWin(win, places(kFinest));
     v["NEXT"] = next.name;
     const Launch r = run("refused_next.script", v);
     EXPECT_TRUE(r) << r;
@@ -195,7 +195,7 @@ TEST_F(EndgameJourney, TheNextPuzzleStaysWithinTheCollection) {
     const int last = places(kRookHorse);
     const Level l = byLevel(kRookHorse, last);
     execute("UPDATE endgame_levels SET target = 1 WHERE id = " + std::to_string(l.id));
-    const Launch r = run("last_level.script", shortWin(*this, l, last));
+    const Launch r = run("last_level.script", shortWin(l, last));
     EXPECT_TRUE(r) << r;
     EXPECT_EQ(requests("/api/getEndGameInfo"), 1) << "no puzzle of another collection was asked";
     EXPECT_EQ(setting("endGameId"), std::to_string(l.id));
