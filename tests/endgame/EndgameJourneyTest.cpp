@@ -5,9 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@ namespace {
 
 using tavlon_test::AppJourney;
 using tavlon_test::Launch;
+// The fields a script is filled in with (the fixture's own type).
 using Values = std::map<std::string, std::string>;
 
 // A puzzle of the seed library.
@@ -89,19 +88,8 @@ class EndgameJourney : public AppJourney {
 
     // A script of tests/endgame/journeys with its ${NAME}s filled in.
     Launch run(const std::string& name, const Values& values) {
-        std::ifstream in(std::string(TAVLON_SOURCE_DIR) + "/tests/endgame/journeys/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        for (const auto& [key, value] : values) {
-            const std::string field = "${" + key + "}";
-            for (auto at = script.find(field); at != std::string::npos; at = script.find(field))
-                script.replace(at, field.size(), value);
-        }
-        EXPECT_EQ(script.find("${"), std::string::npos) << "a field left open in " << name;
-        const std::string file = (dir() / name).string();
-        std::ofstream(file) << script;
-        return launch(file);
+        return launchWith(std::string(TAVLON_SOURCE_DIR) + "/tests/endgame/journeys/" + name,
+                          values);
     }
 };
 
@@ -221,6 +209,21 @@ TEST_F(EndgameJourney, ASolveTheServerMissedIsSentWhenTheEndgameOpens) {
     EXPECT_TRUE(r) << r;
     EXPECT_EQ(solvedOnServer(), (std::vector<int>{win.id}));
     EXPECT_EQ(requests("/api/setMyEndGame"), 1);
+}
+
+// The server goes away twice and comes back: the failure dialog in the level list and in the
+// play scene, retry, and a solve made meanwhile that reaches the server once it answers.
+TEST_F(EndgameJourney, TheServerAwayAndBack) {
+    const Level win = bySource(kFinest, kShortWin);
+    const Level next = byLevel(kFinest, win.level + 1);
+    Values v = shortWin(win, places(kFinest));
+    v["ID"] = std::to_string(win.id);
+    v["NEXT"] = next.name;
+    const Launch r = launchWith(
+        std::string(TAVLON_SOURCE_DIR) + "/tests/endgame/journeys/server_down.script", v);
+    EXPECT_TRUE(r) << r;
+    EXPECT_EQ(solvedOnServer(), (std::vector<int>{win.id}));
+    EXPECT_EQ(setting("endUnsent"), "");
 }
 
 }  // namespace
