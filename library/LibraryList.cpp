@@ -107,9 +107,8 @@ void LibraryList::buildList(const app::VisibleArea& area, float barBottom, float
         onSelection(static_cast<int>(view.getCurSelectedIndex()),
                     event == platform::ListViewEvent::SelectionEnd);
     });
-    list->addEventListener([this](platform::ScrollView&, platform::ScrollEvent event) {
-        onScrollEvent(static_cast<int>(event));
-    });
+    list->addEventListener(
+        [this](platform::ScrollView&, platform::ScrollEvent event) { onScrollEvent(event); });
     list_ = addChild(std::move(list), 1);
 }
 
@@ -229,14 +228,13 @@ void LibraryList::onSelection(int item, bool ended) {
     onRowChosen(row);
 }
 
-void LibraryList::onScrollEvent(int event) {
-    if (event == static_cast<int>(platform::ScrollEvent::ScrollingEnded)) {
+void LibraryList::onScrollEvent(platform::ScrollEvent event) {
+    if (event == platform::ScrollEvent::ScrollingEnded) {
         // The user scrolled: where the list came to rest is what to come back to.
         restoreTarget_.reset();
         saveScroll();
     }
-    if (event == static_cast<int>(platform::ScrollEvent::Scrolling) ||
-        event == static_cast<int>(platform::ScrollEvent::ScrollingEnded))
+    if (event == platform::ScrollEvent::Scrolling || event == platform::ScrollEvent::ScrollingEnded)
         afterScroll();
 }
 

@@ -10,12 +10,12 @@
 #include "app/core/SceneBase.h"
 #include "library/ListPaging.h"
 #include "net/Answer.h"
+#include "platform/controls/ScrollView.h"
 #include "platform/controls/TtfTextMeasure.h"
 
 namespace platform {
 class Label;
 class ListView;
-class ScrollView;
 }  // namespace platform
 
 namespace library {
@@ -113,7 +113,7 @@ class LibraryList : public app::SceneBase {
     void buildList(const app::VisibleArea& area, float barBottom, float listHeight);
     void buildNotice(platform::Vec2 centre);
     void onSelection(int item, bool ended);
-    void onScrollEvent(int event);
+    void onScrollEvent(platform::ScrollEvent event);
     // Builds the rows near the view and drops those far from it.
     void refreshRows();
     platform::Node* rowItem(int row) const;
