@@ -45,7 +45,7 @@ void LibraryList::init() {
     r.addSpriteSheet("plist/Chess-1.plist");
     r.addSpriteSheet("plist/Chess-2.plist");
 
-    app::addFile(*this, r, "background/bigBgB.png", {c, s_, -1});
+    platform::Sprite* backdrop = app::addFile(*this, r, "background/bigBgB.png", {c, s_, -1});
     // The tab container measured these; a list opened some other way hangs from the top.
     float topy = platform::getFloat(store(), app::keys::kTopY);
     if (topy <= area.origin.y || topy > area.origin.y + area.height()) topy = area.anchor(0, 1).y;
@@ -68,6 +68,10 @@ void LibraryList::init() {
     back->setName("back");
 
     buildList(area, barBottom, bgHeight - barSize.height);
+    // Where the bar and the list cover the whole screen the background cannot show; not
+    // drawing it spares a full screen of blending every frame on the software path.
+    const float listBottom = barBottom - (bgHeight - barSize.height);
+    backdrop->setVisible(topy < area.anchor(0, 1).y || listBottom > area.origin.y + 0.5f);
     buildNotice({c.x, barBottom - 0.35f * (bgHeight - barSize.height)});
     netFailDialog(kRetryTag, kExitTag);
     schedule([this](float) { refreshRows(); }, 0, "rows");
