@@ -15,7 +15,9 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8080;
     int signInPort = 8443;  // 0 picks a free port; -1 turns the service off
-    int threads = 32;       // threads that serve the connections and run the requests
+    // Threads that serve the connections and run the requests. More mean more readers of the
+    // database at once, whose shared locks then cost more than the threads bring.
+    int threads = 16;
     std::size_t maxBody = 64 * 1024;
     std::size_t limit = 0;  // games per data file to import; 0 = all
     std::string verifyUrl;  // another sign-in provider to confirm access tokens with

@@ -2,7 +2,7 @@
 // mixing the library endpoints (folders, collections, game lists, records) over keep-alive
 // connections. Prints requests per second, latency percentiles and the error count.
 //
-//   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 32] [--db FILE]
+//   server_load [--clients 200] [--seconds 10] [--games 3000] [--threads 16] [--db FILE]
 //               [--slow N] [--writes PERCENT] [--port N]
 //
 // --games 0 imports the whole library; --db loads an existing database instead.
@@ -48,7 +48,7 @@ struct Settings {
     int clients = 200;
     int seconds = 10;
     std::size_t games = 3000;
-    int threads = 32;
+    int threads = 16;
     std::string db;  // an existing database to load instead of importing a fresh one
     int slow = 0;
     int writes = 0;  // percent
