@@ -134,9 +134,10 @@ Database::Database(const std::string& path) {
     // transaction through a killed process (only a power cut can lose the last ones). No
     // memory map: a reader drops its whole map whenever another connection has committed, and
     // each unmap stops every core of the process, so under steady writes a mapped file cost
-    // far more than plain reads from the system's cache.
+    // far more than plain reads from the system's cache. A page cache of 16 MiB instead holds
+    // the hot part of the library for each connection while nothing is written.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
-        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=0")) {
+        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=0") || !exec("PRAGMA cache_size=-16384")) {
         error_ = sqlite3_errmsg(db_);
         sqlite3_close(db_);
         db_ = nullptr;
