@@ -137,7 +137,8 @@ Database::Database(const std::string& path) {
     // far more than plain reads from the system's cache. A page cache of 16 MiB instead holds
     // the hot part of the library for each connection while nothing is written.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
-        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=0") || !exec("PRAGMA cache_size=-16384")) {
+        !exec("PRAGMA foreign_keys=ON") || !exec("PRAGMA mmap_size=0") ||
+        !exec("PRAGMA cache_size=-16384")) {
         error_ = sqlite3_errmsg(db_);
         sqlite3_close(db_);
         db_ = nullptr;
