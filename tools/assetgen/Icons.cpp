@@ -190,6 +190,16 @@ void icon(cairo_t* cr, const std::string& name, double cx, double cy, double s) 
             cairo_rectangle(cr, cx - h * 0.85 + i * h * 0.6, top, h * 0.45, cy + h * 0.8 - top);
         }
         name == "analysing" ? cairo_fill(cr) : cairo_stroke(cr);
+    } else if (name == "bulb") {
+        // a light bulb: the engine's idea for the user's move
+        cairo_arc(cr, cx, cy - h * 0.2, h * 0.55, M_PI * 0.8, M_PI * 2.2);
+        cairo_line_to(cr, cx + h * 0.22, cy + h * 0.5);
+        cairo_line_to(cr, cx - h * 0.22, cy + h * 0.5);
+        cairo_close_path(cr);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - h * 0.2, cy + h * 0.78);
+        cairo_line_to(cr, cx + h * 0.2, cy + h * 0.78);
+        cairo_stroke(cr);
     } else if (name == "tree" || name == "treeopen") {
         // the opening tree: one stem that branches into the moves played from it
         const double root[2] = {cx - h * 0.75, cy};

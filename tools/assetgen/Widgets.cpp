@@ -607,6 +607,36 @@ void drawTool(Canvas& c, const Asset& a) {
     drawText(cr, a.text, w / 2, h * 0.72, t);
 }
 
+// The marks of a puzzle hint over the board: a bright ring on a cell, or the head of the arrow
+// between the two cells, pointing right (the scene turns it along the move).
+void drawHintMark(Canvas& c, const Asset& a) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height();
+    const Rgb glow = hex(0x40D678);
+    if (a.styleAt(0) == "head") {
+        cairo_move_to(cr, w * 0.95, h / 2);
+        cairo_line_to(cr, w * 0.1, h * 0.08);
+        cairo_line_to(cr, w * 0.3, h / 2);
+        cairo_line_to(cr, w * 0.1, h * 0.92);
+        cairo_close_path(cr);
+        setColor(cr, glow, 0.9);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::greenDark, 0.9);
+        cairo_set_line_width(cr, h * 0.05);
+        cairo_stroke(cr);
+        return;
+    }
+    const double r = std::min(w, h) / 2;
+    circle(cr, w / 2, h / 2, r * 0.86);
+    setColor(cr, glow, 0.35);
+    cairo_set_line_width(cr, r * 0.26);
+    cairo_stroke(cr);
+    circle(cr, w / 2, h / 2, r * 0.86);
+    setColor(cr, glow, 0.95);
+    cairo_set_line_width(cr, r * 0.1);
+    cairo_stroke(cr);
+}
+
 void drawThinking(Canvas& c, const Asset& a) {
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
@@ -669,7 +699,7 @@ Recipe findRecipe(std::string_view recipe) {
         {"nav", drawNav},           {"navlabel", drawNavLabel},
         {"tabtip", drawTabTip},     {"highlight", drawHighlight},
         {"menurow", drawMenuRow},   {"verdict", drawVerdict},
-        {"tool", drawTool},         {"thinking", drawThinking},
+        {"tool", drawTool},         {"thinking", drawThinking},  {"hintmark", drawHintMark},
         {"popup", drawPopup},       {"pick", drawPick},
         {"clear", drawClear},
     };
