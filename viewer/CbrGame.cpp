@@ -287,16 +287,7 @@ void CbrGame::createMoreDlg() {
         s);
     more_ = addChild(std::move(more), kDialogZ);
     more_->setOnClose([this] { mode_ = Mode::Browsing; });
-    // Each row does its work, then the panel closes (a row that loads another game leaves the
-    // old one browsable until the answer comes).
-    const auto row = [this](std::function<void()> action) {
-        return [this, action = std::move(action)] {
-            if (isLeaving() || mode_ != Mode::MorePanel) return;
-            more_->hide();
-            mode_ = Mode::Browsing;
-            action();
-        };
-    };
+    const auto row = [this](std::function<void()> action) { return moreRow(std::move(action)); };
     more_->addRow("moreItem1.png", row([this] { jumpToStart(); }));
     more_->addRow("moreItem2.png", row([this] { jumpToEnd(); }));
     more_->addRow("moreItem3.png", row([this] {
@@ -312,6 +303,17 @@ void CbrGame::createMoreDlg() {
     markRow_ = more_->addRow(markFlag_ == 1 ? "moreItem9.png" : "moreItem8.png",
                              row([this] { sendMark(); }));
     addStudyRows();
+}
+
+// Each row does its work, then the panel closes (a row that loads another game leaves the old
+// one browsable until the answer comes).
+std::function<void()> CbrGame::moreRow(std::function<void()> action) {
+    return [this, action = std::move(action)] {
+        if (isLeaving() || mode_ != Mode::MorePanel) return;
+        more_->hide();
+        mode_ = Mode::Browsing;
+        action();
+    };
 }
 
 void CbrGame::initFinalDlg() {

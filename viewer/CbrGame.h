@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ class CbrGame : public app::SceneBase {
     void buildBottomBar(float bgBottom);
     void buildPanels();
     void createMoreDlg();
+    // The action of a more panel row: it runs while the panel shows, and closes it first.
+    std::function<void()> moreRow(std::function<void()> action);
     void initFinalDlg();
     platform::MenuItemSprite* addNavButton(std::string_view frame, int tag, int slot,
                                            std::string_view name, bool shown);

@@ -69,18 +69,10 @@ void CbrGame::buildStudyAids() {
 }
 
 void CbrGame::addStudyRows() {
-    // Like every row: the panel closes, then the switch acts.
-    const auto row = [this](std::function<void()> action) {
-        return [this, action = std::move(action)] {
-            if (isLeaving() || mode_ != Mode::MorePanel) return;
-            more_->hide();
-            mode_ = Mode::Browsing;
-            action();
-        };
-    };
-    analysisRow_ = more_->addRow(analysisPicture(analysisOn_), row([this] { toggleAnalysis(); }));
+    analysisRow_ =
+        more_->addRow(analysisPicture(analysisOn_), moreRow([this] { toggleAnalysis(); }));
     explorerRow_ = more_->addRow(explorerPicture(explorerPanel_->isOpen()),
-                                 row([this] { setExplorerOpen(!explorerPanel_->isOpen()); }));
+                                 moreRow([this] { setExplorerOpen(!explorerPanel_->isOpen()); }));
 }
 
 bool CbrGame::isBusy() const {
