@@ -28,7 +28,8 @@ struct Slot {
 constexpr Slot kRow[] = {
     {match::MatchScreen::kRedTurnFrame, 0, "turn"}, {"btnRetry.png", EndGame::kReplayTag, "replay"},
     {"btnRetract.png", EndGame::kUndoTag, "undo"},  {"btnDraw.png", EndGame::kDrawTag, "draw"},
-    {"btnSnd.png", EndGame::kSoundTag, "sound"},    {"btnExit.png", EndGame::kExitTag, "exit"},
+    {"btnHint.png", EndGame::kHintTag, "hint"},     {"btnSnd.png", EndGame::kSoundTag, "sound"},
+    {"btnExit.png", EndGame::kExitTag, "exit"},
 };
 constexpr float kRowSpan = 0.36f;  // the outer slots' centres, in background widths
 
@@ -57,6 +58,7 @@ void EndGame::init() {
     buildButtons(t.centre, t.background, t.boardHeight);
     netFailDialog(kRetryTag, kExitAppTag);
     startController(*turn_, *soundIndicator_);
+    buildHint(t.centre, t.boardHeight);
 }
 
 void EndGame::buildButtons(platform::Vec2 bgAt, platform::Size bgSize, float ph) {
@@ -247,7 +249,9 @@ void EndGame::buttonCallBack(platform::MenuItem& sender) {
     switch (tag) {
         case kBackTag:
         case kExitTag:
-            if (dialog_ == nullptr) leaveTo(app::scenes::kEndLevel);
+            if (dialog_ != nullptr) break;
+            cancelHint();
+            leaveTo(app::scenes::kEndLevel);
             break;
         case kReplayTag:
             if (playing && puzzle_ && !fetching_) NewRound();
@@ -260,6 +264,9 @@ void EndGame::buttonCallBack(platform::MenuItem& sender) {
             break;
         case kDrawTag:
             if (playing && takesBoardTaps() && !game().result()) onDrawButton();
+            break;
+        case kHintTag:
+            if (playing && takesBoardTaps() && !game().result()) askHint();
             break;
         case kWinOkTag:
         case kDrawSolvedReplayTag:
@@ -288,6 +295,7 @@ void EndGame::buttonCallBack(platform::MenuItem& sender) {
 }
 
 void EndGame::onBack() {
+    cancelHint();
     leaveTo(app::scenes::kEndLevel);
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "endgame/HintMarks.h"
+#include "endgame/HintSearch.h"
 #include "endgame/LevelList.h"
 #include "endgame/Outcome.h"
 #include "endgame/ProgressSync.h"
@@ -27,6 +29,7 @@ class EndGame : public match::EngineGameScene {
     static constexpr int kSoundTag = 5;
     static constexpr int kExitTag = 6;
     static constexpr int kDrawTag = 7;
+    static constexpr int kHintTag = 8;
     static constexpr int kWinOkTag = 21;
     static constexpr int kWinNextTag = 22;
     static constexpr int kLossReplayTag = 23;
@@ -44,6 +47,8 @@ class EndGame : public match::EngineGameScene {
     static std::unique_ptr<app::SceneBase> createScene(app::AppContext& ctx);
     ~EndGame() override;
     std::string_view className() const override;
+    // Also while the engine looks for a hint.
+    bool isBusy() const override;
 
     const std::optional<Puzzle>& puzzle() const { return puzzle_; }
 
@@ -61,6 +66,14 @@ class EndGame : public match::EngineGameScene {
 
   private:
     void buildButtons(platform::Vec2 bgAt, platform::Size bgSize, float boardHeight);
+
+    // The hint (PuzzleHint.cpp): the engine's move for the user, shown on the board and not
+    // played, counted for the puzzle.
+    void buildHint(platform::Vec2 bgAt, float boardHeight);
+    void askHint();
+    void pollHint();
+    void showHint(const board::Move& move);
+    void cancelHint();
 
     // Asks for puzzle `id`; `next` when it is the next one of the collection.
     void getPageData(int id, bool next);
@@ -83,6 +96,12 @@ class EndGame : public match::EngineGameScene {
     platform::Sprite* turn_ = nullptr;
     platform::Sprite* soundIndicator_ = nullptr;
     platform::Node* dialog_ = nullptr;
+
+    std::unique_ptr<HintSearch> hint_;
+    HintMarks* hintMarks_ = nullptr;
+    platform::Label* hintLabel_ = nullptr;
+    // The engine's position text the hint on show (or on its way) is for; empty: none.
+    std::string hintFor_;
 
     std::optional<Puzzle> puzzle_;
     // The collection's list, asked for when the next puzzle is first wanted.

@@ -28,6 +28,10 @@ constexpr float kNameSize = 9;
 // The name's room on its row: from its left margin to short of the mark.
 constexpr float kNameLeft = 0.02f;
 constexpr float kNameRoom = 0.84f;
+// A row with hints taken: their count stands left of the mark, and the name makes room.
+constexpr float kNameRoomBesideHints = 0.66f;
+constexpr float kHintsRight = 0.84f;
+constexpr platform::Color4B kHintsColour{150, 96, 20, 255};
 constexpr float kMarkX = 0.9f;
 // The list inside the panel's inner border, from under the count to above the bottom edge.
 constexpr float kListWidth = 0.88f;
@@ -107,6 +111,7 @@ void EndLevel::onHttpRequestCompleted(const platform::HttpResponse& response) {
     list_ = LevelList::read(answer.root());
     listView_->removeAllItems();
     const std::vector<bool> solved = reconcile();
+    hints_ = HintCounts::parse(store().getString(app::keys::kEndHints));
     for (std::size_t i = 0; i < list_.rows.size(); ++i)
         rebuildItemList(i, solved[static_cast<std::size_t>(list_.rows[i].level) - 1]);
     const Progress progress = Progress::parse(store().getString(app::keys::kGameStr));
@@ -147,8 +152,9 @@ std::vector<bool> EndLevel::reconcile() {
 }
 
 // One row: its picture, the name, the solved mark (named "feather", tagged with the puzzle's
-// id) and a clear button over the whole row, so that all of it answers a touch. The name is
-// drawn once the row comes near the view.
+// id), the hints taken on it beside the mark ("hints", when there were any) and a clear button
+// over the whole row, so that all of it answers a touch. The name is drawn once the row comes
+// near the view.
 void EndLevel::rebuildItemList(std::size_t index, bool solved) {
     platform::Resources& r = res();
     auto row = platform::Layout::create();
@@ -165,6 +171,10 @@ void EndLevel::rebuildItemList(std::size_t index, bool solved) {
                                            {{kMarkX * size.width, size.height / 2}, s, 1});
     mark->setName("feather");
     mark->setTag(list_.rows[index].id);
+    if (const int hints = hints_.count(collection_, list_.rows[index].level); hints > 0)
+        app::addLabel(*row, r, "提示" + std::to_string(hints) + "次", {kNameSize - 2, kHintsColour},
+                      {{kHintsRight * size.width, size.height / 2}, s, 1, {1, 0.5f}})
+            ->setName("hints");
     auto button = platform::Button::create();
     button->setScale9Enabled(true);
     button->setContentSize(size);
@@ -194,7 +204,8 @@ void EndLevel::labelRowsNearView() {
                           {{kNameLeft * size.width, size.height / 2}, rowScale_, 1, {0, 0.5f}});
         name->setName("name");
         // A long name is drawn smaller rather than running under the mark.
-        const float room = kNameRoom * size.width;
+        const bool hints = row->getChildByName("hints") != nullptr;
+        const float room = (hints ? kNameRoomBesideHints : kNameRoom) * size.width;
         const float width = name->contentSize().width * rowScale_;
         if (width > room) name->setScale(rowScale_ * room / width);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/SceneBase.h"
+#include "endgame/HintCounts.h"
 #include "endgame/LevelList.h"
 #include "endgame/ProgressSync.h"
 
@@ -58,6 +59,8 @@ class EndLevel : public app::SceneBase {
     ProgressSync sync_{ctx().store(), ctx().api(), lifetime()};
     int collection_ = 0;
     LevelList list_;
+    // The hints taken per puzzle, shown beside the solved marks.
+    HintCounts hints_;
     platform::ListView* listView_ = nullptr;
     platform::Label* countLabel_ = nullptr;
     float rowScale_ = 1;

@@ -22,7 +22,7 @@ constexpr float kShaftClearance = 0.42f;
 
 std::unique_ptr<HintMarks> HintMarks::create(platform::Resources& res) {
     std::unique_ptr<HintMarks> marks(new HintMarks(res));
-    marks->setName("hint");
+    marks->setName("hintMarks");
     marks->build();
     marks->setVisible(false);
     return marks;

@@ -75,5 +75,8 @@ inline constexpr std::string_view kEndPosYPrefix = "endPosY";
 // by the endgame scenes when a puzzle is solved or the level list finds the server without
 // it, emptied as the server confirms; every endgame scene sends them again when it opens.
 inline constexpr std::string_view kEndUnsent = "endUnsent";
+// Hints taken per puzzle on this device ("collection,level,count|..."): counted by the play
+// scene, shown beside each level's solved mark.
+inline constexpr std::string_view kEndHints = "endHints";
 
 }  // namespace app::keys
