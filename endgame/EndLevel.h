@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/core/SceneBase.h"
-#include "endgame/HintCounts.h"
 #include "endgame/LevelList.h"
+#include "endgame/Progress.h"
 #include "endgame/ProgressSync.h"
 
 namespace platform {

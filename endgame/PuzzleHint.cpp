@@ -8,7 +8,7 @@
 #include "app/core/SettingsKeys.h"
 #include "board/Rules.h"
 #include "endgame/EndGame.h"
-#include "endgame/HintCounts.h"
+#include "endgame/Progress.h"
 #include "match/AIModelEngine.h"
 #include "platform/core/Label.h"
 #include "records/Notation.h"

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "endgame/HintCounts.h"
 #include "endgame/HintSearch.h"
+#include "endgame/Progress.h"
 
 namespace endgame {
 namespace {
