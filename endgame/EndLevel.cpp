@@ -172,7 +172,7 @@ void EndLevel::rebuildItemList(std::size_t index, bool solved) {
     mark->setName("feather");
     mark->setTag(list_.rows[index].id);
     if (const int hints = hints_.count(collection_, list_.rows[index].level); hints > 0)
-        app::addLabel(*row, r, "提示" + std::to_string(hints) + "次", {kNameSize - 2, kHintsColour},
+        app::addLabel(*row, r, "提示" + std::to_string(hints) + "次", {kNameSize, kHintsColour},
                       {{kHintsRight * size.width, size.height / 2}, s, 1, {1, 0.5f}})
             ->setName("hints");
     auto button = platform::Button::create();

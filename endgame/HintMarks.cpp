@@ -17,6 +17,9 @@ constexpr platform::Color4B kShaftColour{64, 214, 120, 210};
 // The shaft's thickness and how far it keeps from the two cells' centres, in piece pitches.
 constexpr float kShaftWidth = 0.12f;
 constexpr float kShaftClearance = 0.42f;
+// Where the head's picture has its tip and the notch the shaft runs into, in its widths.
+constexpr float kHeadTip = 0.95f;
+constexpr float kHeadNotch = 0.3f;
 
 }  // namespace
 
@@ -36,7 +39,8 @@ void HintMarks::build() {
     auto shaft = platform::LayerColor::create(kShaftColour, {1, 1});
     shaft->setAnchorPoint({0, 0.5f});
     shaft_ = addChild(std::move(shaft), 2);
-    head_ = app::addFrame(*this, res_, kHeadFrame, {{0, 0}, 1, 3});
+    // Placed by its tip, so that it stops at the target's ring instead of reaching into it.
+    head_ = app::addFrame(*this, res_, kHeadFrame, {{0, 0}, 1, 3, {kHeadTip, 0.5f}});
     head_->setName("arrow");
 }
 
@@ -54,7 +58,8 @@ void HintMarks::show(const board::Move& move, const app::BoardGeometry& geometry
     const float degrees = std::atan2(dy, dx) * 180.0f / std::numbers::pi_v<float>;
     const float ux = length > 0 ? dx / length : 0, uy = length > 0 ? dy / length : 0;
     const float clearance = kShaftClearance * pitch;
-    const float shaftLength = std::max(0.0f, length - 2 * clearance);
+    const float headReach = (kHeadTip - kHeadNotch) * head_->contentSize().width * scale;
+    const float shaftLength = std::max(0.0f, length - 2 * clearance - headReach);
     shaft_->setContentSize({shaftLength, kShaftWidth * pitch});
     shaft_->setPosition(a.x + ux * clearance, a.y + uy * clearance);
     // Rotation turns clockwise; the move's angle is counted the other way.
