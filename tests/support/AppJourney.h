@@ -86,6 +86,9 @@ class AppJourney : public ::testing::Test {
                                          "--config",     (dir_ / "net.conf").string(),
                                          "--script",     file.string(),
                                          "--shots",      (dir_ / "shots").string()};
+        // TAVLON_JOURNEY_SIZE=WxH runs every journey at that window size, to look at its shots.
+        if (const char* size = std::getenv("TAVLON_JOURNEY_SIZE"); size && *size)
+            argv.insert(argv.end(), {"--size", size});
         argv.insert(argv.end(), extra.begin(), extra.end());
         Subprocess app(argv, kOverrides);
         hooks.try_emplace("stop-server", [this] { stopServer(); });
