@@ -3,7 +3,6 @@
 // unplayed, and be what the engine plays in the user's place.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -11,19 +10,15 @@
 #include "board/Rules.h"
 #include "records/Notation.h"
 #include "server/SeedData.h"
-#include "server/Sqlite.h"
-#include "tests/support/AppJourney.h"
+#include "tests/endgame/EndgameJourney.h"
 
 namespace {
 
-using tavlon_test::AppJourney;
-using tavlon_test::Launch;
+using namespace endgame_test;
 
+// A puzzle and the move that wins it at once.
 struct Puzzle {
-    int id = 0;
-    int pid = 0;
-    int level = 0;
-    std::string name;
+    Level level;
     board::Position position;
     board::Move win;
 };
@@ -60,30 +55,18 @@ Printed printed(const std::string& report) {
     return out;
 }
 
-class HintJourney : public AppJourney {
+class HintJourney : public EndgameJourney {
   protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(std::string(TAVLON_DATA_DIR) + "/puzzles"))
-            GTEST_SKIP() << "no puzzles at " << TAVLON_DATA_DIR;
-        AppJourney::SetUp();
-        if (HasFatalFailure()) return;
-        signIn();
-    }
-
     // The first puzzle of the library, red to move, that only one move wins at once.
     std::optional<Puzzle> oneMoveWin() {
-        server::Database db((dir() / "server" / "tavlon.db").string());
+        server::Database db(dbPath());
         auto st = db.prepare("SELECT id, pid, level, name, fen FROM endgame_levels ORDER BY id");
         while (st.step()) {
-            const auto position = board::parseFen(st.text(4));
+            const Level level = levelOf(st);
+            const auto position = board::parseFen(level.fen);
             if (!position || position->turn != board::kRed) continue;
             if (const auto win = onlyWinningMove(position.value()))
-                return Puzzle{static_cast<int>(st.integer(0)),
-                              static_cast<int>(st.integer(1)),
-                              static_cast<int>(st.integer(2)),
-                              st.text(3),
-                              position.value(),
-                              *win};
+                return Puzzle{level, position.value(), *win};
         }
         return std::nullopt;
     }
@@ -99,23 +82,22 @@ TEST_P(HintOnEitherSide, IsTheEnginesLegalMoveForTheUserShownAndNotPlayed) {
         puzzle->position = server::mirrored(puzzle->position);
         const board::Move m = puzzle->win;
         puzzle->win = {8 - m.fromCol, 9 - m.fromRow, 8 - m.toCol, 9 - m.toRow};
-        server::Database db((dir() / "server" / "tavlon.db").string());
+        server::Database db(dbPath());
         ASSERT_TRUE(db.prepare("UPDATE endgame_levels SET fen = ? WHERE id = ?")
                         .bind(board::formatFen(puzzle->position))
-                        .bind(puzzle->id)
+                        .bind(puzzle->level.id)
                         .run());
     }
-    preset("endGamePid", std::to_string(puzzle->pid));
-    preset("endGameId", std::to_string(puzzle->id));
+    const Level& level = puzzle->level;
+    preset("endGamePid", std::to_string(level.pid));
+    preset("endGameId", std::to_string(level.id));
     const std::string fen = board::formatFen(puzzle->position);
-    const Launch r =
-        launchWith(std::string(TAVLON_SOURCE_DIR) + "/tests/endgame/journeys/hint.script",
-                   {{"NAME", puzzle->name},
-                    {"FEN", fen.substr(0, fen.find(' '))},
-                    {"SIDE", GetParam() ? "b" : "w"},
-                    {"PID", std::to_string(puzzle->pid)},
-                    {"LEVEL", std::to_string(puzzle->level)},
-                    {"ROW", std::to_string(puzzle->level - 1)}});
+    const Launch r = run("hint.script", {{"NAME", level.name},
+                                         {"FEN", fen.substr(0, fen.find(' '))},
+                                         {"SIDE", GetParam() ? "b" : "w"},
+                                         {"PID", std::to_string(level.pid)},
+                                         {"LEVEL", std::to_string(level.level)},
+                                         {"ROW", std::to_string(level.level - 1)}});
     ASSERT_TRUE(r) << r;
 
     const Printed p = printed(r.output);
@@ -129,7 +111,7 @@ TEST_P(HintOnEitherSide, IsTheEnginesLegalMoveForTheUserShownAndNotPlayed) {
                     .move(hinted->fromCol, hinted->fromRow, hinted->toCol, hinted->toRow));
     EXPECT_EQ(board::formatFen(after), board::formatFen(p.boards[1]));
     EXPECT_EQ(setting("endHints"),
-              std::to_string(puzzle->pid) + "," + std::to_string(puzzle->level) + ",1");
+              std::to_string(level.pid) + "," + std::to_string(level.level) + ",1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Hint, HintOnEitherSide, ::testing::Values(false, true),
