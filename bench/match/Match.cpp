@@ -8,6 +8,7 @@
 #include "board/PositionText.h"
 #include "board/Rules.h"
 #include "tools/engine/ChildProcess.h"
+#include "tools/engine/Openings.h"
 
 namespace match {
 
@@ -101,7 +102,9 @@ int first_score(const Game& game) {
 }  // namespace
 
 int run_match(const Settings& settings) {
-    const auto openings = load_openings(settings, (settings.games + 1) / 2);
+    const auto openings =
+        tools::read_openings(settings.openingsFile, (settings.games + 1) / 2, settings.openingMin,
+                             settings.openingMax, settings.seed);
     if (openings.empty()) {
         std::fprintf(stderr, "match: no openings read from %s\n", settings.openingsFile.c_str());
         return 2;

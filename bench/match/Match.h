@@ -41,9 +41,6 @@ struct Game {
     std::string termination;
 };
 
-// Random openings: the first few plies of real games, each legal from the start.
-std::vector<std::vector<std::string>> load_openings(const Settings& settings, int count);
-
 // The Elo difference of a score fraction, and the half width of its 95% interval.
 struct EloEstimate {
     double elo = 0;

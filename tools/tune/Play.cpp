@@ -1,9 +1,5 @@
 #include "tools/tune/Play.h"
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
 #include "engine/position.h"
 #include "engine/search.h"
 #include "tools/engine/GameRuling.h"
@@ -22,33 +18,6 @@ std::string text_of(const std::vector<std::string>& moves) {
 }
 
 }  // namespace
-
-std::vector<std::vector<std::string>> read_openings(const std::string& path, int count,
-                                                    int minPlies, int maxPlies, unsigned seed) {
-    std::ifstream in(path);
-    std::vector<std::vector<std::string>> games;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string result;
-        words >> result;
-        std::vector<std::string> moves;
-        for (std::string m; static_cast<int>(moves.size()) < maxPlies && words >> m;)
-            moves.push_back(m);
-        if (static_cast<int>(moves.size()) == maxPlies) games.push_back(std::move(moves));
-    }
-    std::vector<std::vector<std::string>> openings;
-    if (games.empty()) return openings;
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, games.size() - 1);
-    std::uniform_int_distribution<int> length(minPlies, maxPlies);
-    for (int tries = 0; static_cast<int>(openings.size()) < count && tries < count * 10; ++tries) {
-        std::vector<std::string> moves = games[pick(random)];
-        moves.resize(static_cast<std::size_t>(length(random)));
-        if (engine::from_fen(text_of(moves)) == 1 && !tools::judge_position())
-            openings.push_back(std::move(moves));
-    }
-    return openings;
-}
 
 GamePlayer::GamePlayer(long long nodes, int maxPlies)
     : nodes_(nodes), maxPlies_(maxPlies), history_(std::make_unique<engine::HistoryTable>()) {

@@ -13,11 +13,6 @@
 // thread's own engine position: the tuner plays many at once, one per thread.
 namespace tune {
 
-// Openings: the first plies of real games (one game a line: the result, then the moves),
-// each legal from the start; `count` of them picked at random with `seed`.
-std::vector<std::vector<std::string>> read_openings(const std::string& path, int count,
-                                                    int minPlies, int maxPlies, unsigned seed);
-
 // Plays games on the calling thread. Each side searches with its own tables and its own
 // transposition table at a fixed node budget; the book is not used.
 class GamePlayer {

@@ -104,7 +104,6 @@ std::vector<double> run_spsa(const Layout& layout,
     int next = 0;
     double intervalScore = 0;
     int intervalPairs = 0;
-    constexpr int kReportEvery = 200;
 
     auto worker = [&](unsigned seed) {
         std::mt19937 random(seed);
@@ -137,7 +136,7 @@ std::vector<double> run_spsa(const Layout& layout,
                 theta[i] += a * result * delta[i] / c[i];
             }
             intervalScore += (first + second) / 2;
-            if (++intervalPairs == kReportEvery || k == options.iterations) {
+            if (++intervalPairs == options.reportEvery || k == options.iterations) {
                 report({k, theta, intervalScore / intervalPairs});
                 intervalScore = 0;
                 intervalPairs = 0;

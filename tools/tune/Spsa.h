@@ -38,6 +38,7 @@ struct SpsaOptions {
     double gamma = 0.101;
     int maxPlies = 300;
     unsigned seed = 1;
+    int reportEvery = 200;  // pairs between reports
 };
 
 struct SpsaReport {

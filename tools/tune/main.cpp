@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/search.h"
+#include "tools/engine/Openings.h"
 #include "tools/tune/Fit.h"
 #include "tools/tune/Layout.h"
-#include "tools/tune/Play.h"
 #include "tools/tune/Samples.h"
 #include "tools/tune/Spsa.h"
 
@@ -25,15 +25,17 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: tavlon-tune spsa [--iterations 10000] [--threads N] [--nodes 40000] [--r-end "
-        "0.005]\n"
-        "                        [--openings FILE] [--seed S] [--out tables.txt] [--pst FILE]\n"
+        "usage: tavlon-tune spsa [--iterations 10000] [--threads N] [--nodes 40000]\n"
+        "                        [--r-end 0.005] [--openings FILE] [--seed S]\n"
+        "                        [--report-every 200] [--out tables.txt] [--pst FILE]\n"
+        "       tavlon-tune apply --theta V1,V2,... [--out tables.txt] [--pst FILE]\n"
         "       tavlon-tune fit [--shapes] [--out tables.txt] [--pst FILE] [--threads N]\n"
         "                       [--skip-plies 12] [--every 1] [--iterations 2000] [--rate 0.5]\n"
         "                       [--ridge 1e-7]\n"
         "                       GAMES.pgn...\n"
         "spsa plays the engine against itself with perturbed tables and steps towards the\n"
-        "better; fit fits the tables to the results of played games (match runner PGN).\n",
+        "better; apply writes the tables for shape values spsa printed; fit fits the tables\n"
+        "to the results of played games (match runner PGN).\n",
         stderr);
     return 2;
 }
@@ -245,6 +247,8 @@ int spsa_main(const std::vector<std::string_view>& args) {
             ok = read_number(v, options.r_end);
         else if (a == "--seed")
             ok = read_number(v, options.seed);
+        else if (a == "--report-every")
+            ok = read_number(v, options.reportEvery) && options.reportEvery > 0;
         else if (a == "--openings")
             openings_path = v;
         else if (a == "--out")
@@ -263,7 +267,7 @@ int spsa_main(const std::vector<std::string_view>& args) {
     engine::set_info_writer([](const engine::SearchInfo&, void*) {});
     const auto started = std::chrono::steady_clock::now();
     const auto openings =
-        tune::read_openings(openings_path, options.iterations, 8, 12, options.seed);
+        tools::read_openings(openings_path, options.iterations, 8, 12, options.seed);
     if (openings.empty()) {
         std::fprintf(stderr, "tavlon-tune: no openings read from %s\n", openings_path.c_str());
         return 1;
@@ -292,6 +296,39 @@ int spsa_main(const std::vector<std::string_view>& args) {
     return write_tables(tune::shaped_grids(layout, theta), out_path, pst_path) ? 0 : 1;
 }
 
+// The tables for shape values as spsa prints them, in its order (comma-separated).
+int apply_main(const std::vector<std::string_view>& args) {
+    std::string out_path = "tables.txt";
+    std::string pst_path;
+    std::vector<double> theta;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--out") {
+            out_path = args[i + 1];
+        } else if (args[i] == "--pst") {
+            pst_path = args[i + 1];
+        } else if (args[i] == "--theta") {
+            std::string_view rest = args[i + 1];
+            while (!rest.empty()) {
+                const std::size_t comma = rest.find(',');
+                double v = 0;
+                std::string_view word = rest.substr(0, comma);
+                if (!word.empty() && word[0] == '+') word.remove_prefix(1);  // as spsa prints
+                if (!read_number(word, v)) return usage();
+                theta.push_back(v);
+                rest =
+                    comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            }
+        } else {
+            return usage();
+        }
+    }
+    if (args.size() % 2 != 0 || theta.size() != tune::shapes().size()) {
+        std::fprintf(stderr, "tavlon-tune: --theta needs %zu values\n", tune::shapes().size());
+        return 2;
+    }
+    return write_tables(tune::shaped_grids(tune::make_layout(), theta), out_path, pst_path) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,5 +337,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> rest(args.begin() + 1, args.end());
     if (args[0] == "fit") return fit_main(rest);
     if (args[0] == "spsa") return spsa_main(rest);
+    if (args[0] == "apply") return apply_main(rest);
     return usage();
 }
