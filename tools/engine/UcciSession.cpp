@@ -287,6 +287,7 @@ void UcciSession::go(const std::vector<std::string>& words) {
                 return;
             }
             limits.nodes = engine::level_nodes(static_cast<int>(value));
+            limits.level = true;
         } else if ((key == "wtime" && redToMove) || (key == "btime" && !redToMove) ||
                    key == "time") {
             left = value;
@@ -315,7 +316,8 @@ void UcciSession::go(const std::vector<std::string>& words) {
 void UcciSession::runSearch(GoLimits limits) {
     // The engine's position belongs to the thread that set it: this one reads it again.
     engine::from_fen(position_);
-    engine::_searchthreads = threads_;
+    // Helper threads make the result depend on timing; a level plays as the app's does.
+    engine::_searchthreads = limits.level ? 1 : threads_;
     engine::_openbook = useBook_ ? 1 : 0;
     engine::_random = random_ ? 1 : 0;
     engine::_quickmove = 1;

@@ -34,6 +34,7 @@ class UcciSession {
         long long nodes = 0;     // 0: no node budget
         long long movetime = 0;  // 0: no time budget
         bool infinite = false;   // hold the answer until "stop"
+        bool level = false;      // a playing level: one thread, the same answer every time
     };
 
     void identify(bool uci);

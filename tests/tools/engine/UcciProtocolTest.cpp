@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,41 @@ TEST_F(UcciProtocolTest, ThreadsAndHashSizeAreOptions) {
     const std::string second = lines.back().substr(9, 4);
     EXPECT_NE(second, first);
     EXPECT_TRUE(legalAfter(second, played)) << lines.back();
+}
+
+// A level plays on one thread whatever the Threads option says: from an empty table the same
+// position gives the same search, iteration by iteration (times aside), every time.
+TEST_F(UcciProtocolTest, LevelsSearchOnOneThread) {
+    engine_.send("ucci");
+    expect("ucciok");
+    engine_.send("setoption usebook false");
+    engine_.send("setoption random false");
+    const auto search = [this](const std::string& threads) {
+        const auto lines = exchange({"setoption threads " + threads, "setoption newgame",
+                                     "position startpos moves h2e2 h9g7 h0g2 i9h9", "go level 4"},
+                                    "bestmove");
+        std::vector<std::string> iterations;
+        for (const std::string& l : lines) {
+            if (l.rfind("info depth", 0) != 0 && l.rfind("bestmove", 0) != 0) continue;
+            std::istringstream in(l);
+            std::string kept;
+            for (std::string word; in >> word;) {
+                if (word == "nps" || word == "time") {
+                    in >> word;
+                } else {
+                    kept += word + ' ';
+                }
+            }
+            iterations.push_back(kept);
+        }
+        return iterations;
+    };
+    const auto single = search("1");
+    ASSERT_GE(single.size(), 3u);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(search("4"), single);
+    }
 }
 
 TEST_F(UcciProtocolTest, StopEndsAnInfiniteSearch) {
