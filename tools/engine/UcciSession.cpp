@@ -152,9 +152,9 @@ void UcciSession::setOption(const std::vector<std::string>& words) {
         for (; i < words.size() && words[i] != "value"; ++i)
             name += (name.empty() ? "" : " ") + words[i];
         if (i + 1 < words.size()) value = words[i + 1];
-    } else if (words.size() >= 3) {
-        name = words[1];
-        value = words[2];
+    } else if (words.size() >= 2) {
+        name = words[1];  // "setoption newgame" has no value
+        if (words.size() >= 3) value = words[2];
     }
     name = lower(name);
     bool flag = false;

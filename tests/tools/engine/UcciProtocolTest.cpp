@@ -168,8 +168,9 @@ TEST_F(UcciProtocolTest, ThreadsAndHashSizeAreOptions) {
     EXPECT_TRUE(legalAfter(second, played)) << lines.back();
 }
 
-// A level plays on one thread whatever the Threads option says: from an empty table the same
-// position gives the same search, iteration by iteration (times aside), every time.
+// A level plays on one thread whatever the Threads option says: from an empty table (the short
+// "setoption newgame", a name without a value) the same position gives the same search,
+// iteration by iteration (times aside), every time.
 TEST_F(UcciProtocolTest, LevelsSearchOnOneThread) {
     engine_.send("ucci");
     expect("ucciok");
@@ -181,6 +182,7 @@ TEST_F(UcciProtocolTest, LevelsSearchOnOneThread) {
                                     "bestmove");
         std::vector<std::string> iterations;
         for (const std::string& l : lines) {
+            EXPECT_EQ(l.find("error"), std::string::npos) << l;
             if (l.rfind("info depth", 0) != 0 && l.rfind("bestmove", 0) != 0) continue;
             std::istringstream in(l);
             std::string kept;
