@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "board/Rules.h"
+#include "net/LibraryCategories.h"
 #include "server/GameLines.h"
 #include "server/LibraryWriter.h"
 #include "server/RecordWriter.h"
@@ -15,41 +16,8 @@
 namespace server {
 namespace {
 
-enum Category : int {
-    kByEvent = 1,
-    kByOpeningFolder = 2,
-    kMiddlegames = 3,
-    kEndgames = 4,
-    kMates = 5,
-    kShortWins = 6,
-    kByDecade = 7,
-    kByPlayer = 8,
-    kClassicMates = 9,
-    kWomen = 10,
-    kDraws = 11,
-    kByEcco = 12,
-};
-
-struct CategoryInfo {
-    int id;
-    const char* name;
-    bool hasFolders;
-};
-
-constexpr CategoryInfo kCategories[] = {
-    {kByEvent, "赛事对局", true},
-    {kByOpeningFolder, "开局分类", false},
-    {kMiddlegames, "中局精选", false},
-    {kEndgames, "实战残局", false},
-    {kMates, "绝杀名局", false},
-    {kShortWins, "短局速胜", false},
-    {kByDecade, "年代名局", false},
-    {kByPlayer, "名家对局", true},
-    {kClassicMates, "适情雅趣杀法", false},
-    {kWomen, "女子对局", false},
-    {kDraws, "和局研究", false},
-    {kByEcco, "ECCO开局", false},
-};
+// The shelves are the library's categories; their titles come with them.
+using namespace net::category;
 
 constexpr std::size_t kGamesPerCollection = 200;
 constexpr std::size_t kPositionsPerCollection = 100;
@@ -116,14 +84,15 @@ std::string yearName(int year) {
     return year > 0 ? std::to_string(year) + "年" : "年份不详";
 }
 
-std::string part(const char* series, std::size_t index, std::size_t size) {
-    return std::string(series) + " 第" + std::to_string(index / size + 1) + "集";
+// A series is named after its category: "绝杀名局 第1集".
+std::string part(int cblType, std::size_t index, std::size_t size) {
+    return std::string(net::findCategory(cblType)->title) + " 第" +
+           std::to_string(index / size + 1) + "集";
 }
 
-// Adds a game to a numbered series ("第1集", "第2集", ...) of `size` games each.
-void shelve(Shelf& shelf, int cblType, const char* series, std::size_t& count, std::size_t size,
-            std::int64_t id) {
-    shelf.add(cblType, "", 0, part(series, count, size), static_cast<int>(count / size), id);
+// Adds a game to its category's numbered series ("第1集", "第2集", ...) of `size` games each.
+void shelve(Shelf& shelf, int cblType, std::size_t& count, std::size_t size, std::int64_t id) {
+    shelf.add(cblType, "", 0, part(cblType, count, size), static_cast<int>(count / size), id);
     ++count;
 }
 
@@ -205,7 +174,7 @@ bool importMasterGames(LibraryWriter& writer, const ImportOptions& options, Shel
         else if (top == "以棋手分類")
             shelf.add(kByPlayer, sub, folderSort, yearName(year), -year, id, year);
         else if (top == "以開局分類")
-            shelf.add(kByOpeningFolder, "", 0, sub, folderSort, id);
+            shelf.add(kOpenings, "", 0, sub, folderSort, id);
 
         if (validEcco(header.ecco)) {
             const std::string family = header.ecco.substr(0, 2);
@@ -215,20 +184,19 @@ bool importMasterGames(LibraryWriter& writer, const ImportOptions& options, Shel
         if (year > 0)
             shelf.add(kByDecade, "", 0, std::to_string(year / 10 * 10) + "年代", year / 10, id);
         const bool decisive = header.result == 1 || header.result == 2;
-        if (decisive && isMate(stored->record.final))
-            shelve(shelf, kMates, "绝杀名局", mates, 50, id);
+        if (decisive && isMate(stored->record.final)) shelve(shelf, kMates, mates, 50, id);
         if (decisive && stored->record.plies <= kShortGamePlies)
-            shelve(shelf, kShortWins, "短局速胜", shorts, 100, id);
+            shelve(shelf, kShortWins, shorts, 100, id);
         if (header.event.find("女") != std::string::npos)
-            shelve(shelf, kWomen, "女子对局", women, kGamesPerCollection, id);
-        if (header.result == 3) shelve(shelf, kDraws, "和局研究", draws, kGamesPerCollection, id);
+            shelve(shelf, kWomen, women, kGamesPerCollection, id);
+        if (header.result == 3) shelve(shelf, kDraws, draws, kGamesPerCollection, id);
     }
     return true;
 }
 
 // Positions from real games (middle games and endings), each with the line then played.
 void importPositions(LibraryWriter& writer, const ImportOptions& options, const char* file,
-                     int cblType, const char* series, Shelf& shelf, ImportReport& report) {
+                     int cblType, Shelf& shelf, ImportReport& report) {
     std::vector<std::string> rows;
     if (!readLines(options.dataDir + "/puzzles/" + file, rows)) {
         report.warnings.push_back(std::string("no positions in ") + file);
@@ -254,7 +222,7 @@ void importPositions(LibraryWriter& writer, const ImportOptions& options, const 
         const auto stored =
             store(writer, std::string(cells[0]), header, start.value(), moves, report);
         if (!stored) continue;
-        shelve(shelf, cblType, series, n, kPositionsPerCollection, stored->id);
+        shelve(shelf, cblType, n, kPositionsPerCollection, stored->id);
     }
 }
 
@@ -281,21 +249,19 @@ void importClassicMates(LibraryWriter& writer, const ImportOptions& options, She
         const auto stored =
             store(writer, "sq-line-" + std::string(cells[0]), header, start.value(), moves, report);
         if (!stored) continue;
-        shelve(shelf, kClassicMates, "适情雅趣杀法", n, 50, stored->id);
+        shelve(shelf, kClassicMates, n, 50, stored->id);
     }
 }
 
 }  // namespace
 
 bool importGames(LibraryWriter& writer, const ImportOptions& options, ImportReport& report) {
-    for (const auto& c : kCategories)
-        if (!writer.category(c.id, c.name, c.hasFolders)) return false;
+    for (const net::LibraryCategory& c : net::kLibraryCategories)
+        if (!writer.category(c.id, std::string(c.title), c.hasFolders)) return false;
     Shelf shelf;
     if (!importMasterGames(writer, options, shelf, report)) return false;
-    importPositions(writer, options, "ccpd_midgame_positions.tsv", kMiddlegames, "中局精选", shelf,
-                    report);
-    importPositions(writer, options, "ccpd_endgame_positions.tsv", kEndgames, "实战残局", shelf,
-                    report);
+    importPositions(writer, options, "ccpd_midgame_positions.tsv", kMiddlegames, shelf, report);
+    importPositions(writer, options, "ccpd_endgame_positions.tsv", kEndgames, shelf, report);
     importClassicMates(writer, options, shelf, report);
     return shelf.write(writer, kGamesPerCollection);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "net/LibraryCategories.h"
 #include "server/SeedImport.h"
 
 namespace server::testing {
@@ -115,6 +116,30 @@ TEST(ImportTest, AnEndgameCollectionKeepsARepeatedPositionOnce) {
                          std::to_string(st.integer(1)) + " " + st.text(2));
     }
     EXPECT_EQ(levels, (std::vector<std::string>{"0 1 eg-1", "1 2 eg-3"}));
+}
+
+// The home list's pictures are drawn from the same table, so a row's title is what the server
+// files under it, and a category opens folders exactly when its collections sit in folders.
+TEST(ImportTest, CategoriesAreTheLibraryTableAndOnlyFolderCategoriesHoldFolders) {
+    TempDir dir;
+    const std::string path = dir.path() + "/seed.db";
+    ASSERT_TRUE(importSeed(path, {haveData() ? TAVLON_DATA_DIR : "/nonexistent", kSubset}));
+    Database db(path);
+    auto st = db.prepare("SELECT id, name, has_folders FROM categories ORDER BY id");
+    std::size_t rows = 0;
+    for (; st.step(); ++rows) {
+        ASSERT_LT(rows, net::kLibraryCategories.size());
+        const net::LibraryCategory& c = net::kLibraryCategories[rows];
+        EXPECT_EQ(st.integer(0), c.id);
+        EXPECT_EQ(st.text(1), c.title);
+        EXPECT_EQ(st.integer(2) != 0, c.hasFolders) << c.title;
+    }
+    EXPECT_EQ(rows, net::kLibraryCategories.size());
+    if (!haveData()) GTEST_SKIP() << "reference data not found at " << TAVLON_DATA_DIR;
+    EXPECT_EQ(count(db,
+                    "SELECT COUNT(*) FROM collections c JOIN categories k ON k.id = c.cbl_type "
+                    "WHERE (c.folder_id != 0) != (k.has_folders != 0)"),
+              0);
 }
 
 TEST(ImportTest, ImportedGamesReplayAsRecordsWithTheirMoveCount) {

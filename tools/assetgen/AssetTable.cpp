@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "net/LibraryCategories.h"
+
 namespace assetgen {
 
 std::vector<std::string> split(std::string_view text, char separator) {
@@ -132,6 +134,54 @@ Parsed<SceneSheets> parseSceneTable(std::string_view text) {
         result.rows.push_back({f[0], listField(f[1])});
     });
     return result;
+}
+
+namespace {
+
+// The text a reference stands for, or nullopt (with `why`) when there is none.
+std::optional<std::string> referredText(std::string_view reference, const std::string& tableDir,
+                                        std::string& why) {
+    const std::vector<std::string> parts = split(reference.substr(1), ':');
+    if (parts.size() == 3 && parts[0] == "category") {
+        int id = 0;
+        const auto [end, ec] =
+            std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), id);
+        const net::LibraryCategory* c =
+            ec == std::errc() && end == parts[1].data() + parts[1].size() ? net::findCategory(id)
+                                                                          : nullptr;
+        if (c == nullptr) {
+            why = "no library category " + parts[1];
+            return std::nullopt;
+        }
+        if (parts[2] == "title") return std::string(c->title);
+        if (parts[2] == "glyph") return std::string(c->glyph);
+        why = "a category has a title and a glyph, not " + parts[2];
+        return std::nullopt;
+    }
+    if (parts.size() == 2 && parts[0] == "file" && !parts[1].empty() &&
+        parts[1].find("..") == std::string::npos) {
+        auto text = readTextFile(tableDir + "/" + parts[1]);
+        if (!text) why = "cannot read " + parts[1] + " beside the table";
+        return text;
+    }
+    why = "unknown text reference " + std::string(reference);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<TableError> resolveTexts(std::vector<Asset>& assets, const std::string& tableDir) {
+    std::vector<TableError> errors;
+    for (Asset& a : assets) {
+        if (a.text.empty() || a.text[0] != '@') continue;
+        std::string why;
+        if (auto text = referredText(a.text, tableDir, why)) {
+            a.text = std::move(*text);
+        } else {
+            errors.push_back({0, a.name + ": " + why});
+        }
+    }
+    return errors;
 }
 
 std::optional<std::string> readTextFile(const std::string& path) {

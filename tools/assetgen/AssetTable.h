@@ -49,6 +49,13 @@ struct Parsed {
 Parsed<Asset> parseAssetTable(std::string_view text);
 Parsed<SceneSheets> parseSceneTable(std::string_view text);
 
+// Fills in the texts that name where they come from instead of holding themselves:
+// "@category:<id>:title" and "@category:<id>:glyph" are a library category's title and icon
+// character (net/LibraryCategories.h, which the server files its collections under), and
+// "@file:<name>" is the whole text file <name> beside the table (in `tableDir`). An error per
+// text that cannot be filled in; its asset keeps the reference.
+std::vector<TableError> resolveTexts(std::vector<Asset>& assets, const std::string& tableDir);
+
 std::optional<std::string> readTextFile(const std::string& path);
 std::vector<std::string> split(std::string_view text, char separator);
 

@@ -1,6 +1,9 @@
 #include "tools/assetgen/Draw.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace assetgen {
 
@@ -127,50 +130,80 @@ void drawBackground(Canvas& canvas, const Asset& asset) {
     }
 }
 
-void drawIntroText(Canvas& canvas, const Asset&) {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.width();
-    const double u = w / 320;  // px per point at this size
-    const double margin = 22 * u, width = w - 2 * margin;
-    double y = 20 * u;
-    TextStyle title{kBrushFont, 26 * u, palette::lacquer};
-    drawText(cr, "Tavlon 象棋研习", w / 2, y + 14 * u, title);
-    y += 44 * u;
-    struct Section {
-        const char* heading;
-        const char* body;
-    };
-    static constexpr Section kSections[] = {
-        {"名局打谱",
-         "从首页进入棋谱库，按类别、文件夹和棋谱集逐级浏览大师对局。打开一局后可逐步前进、后退，"
-         "自动播放，查看每一步的注释和变着；点“研究”可以在任意局面自己走子推演，随时还原。"},
-        {"人机对弈",
-         "在主菜单选择“AI辅助学习”，与内置引擎下一盘完整的对局。新局前可在六个水平中选择："
-         "菜鸟、新手、入门、业余、专业、大师。走错了可以悔棋，每次退回您和电脑各一步。"},
-        {"残局闯关",
-         "“残局过关”收录六套经典残局。每一关给出一个局面，红方先走；赢下对局即为过关，"
-         "标明可和的关卡求和也算成功。已过的关卡会在列表中打勾。"},
-        {"走子规则",
-         "帅（将）在九宫内直走一步，双方帅将不能照面；仕（士）在九宫内斜走一步；相（象）走田字，"
-         "不能过河，田心有子不能走；傌（马）走日字，蹩马腿不能走；俥（车）直走不限步数；"
-         "炮（砲）走法同车，吃子须隔一子；兵（卒）过河前只能向前，过河后可左右走一步。"},
-        {"小提示",
-         "棋盘上方的“注”表示本步有注释，“变”表示本步有变着；在“更多”中可以翻转棋盘、"
-         "开关音效、标记喜欢的对局。"},
-    };
-    TextStyle heading{kSansFont, 15 * u, palette::jadeDark};
-    heading.bold = true;
-    TextStyle body{kSansFont, 11.5 * u, palette::ink};
-    for (const Section& s : kSections) {
-        drawText(cr, s.heading, margin, y + 9 * u, heading, true);
-        cairo_move_to(cr, margin, y + 22 * u);
-        cairo_line_to(cr, margin + width, y + 22 * u);
-        setColor(cr, palette::goldDark, 0.6);
-        cairo_set_line_width(cr, 1.2 * u);
-        cairo_stroke(cr);
-        y += 30 * u;
-        y += drawParagraph(cr, s.body, margin, y, width, body, 1.5) + 22 * u;
+namespace {
+
+// The introduction text as it reads: "= " the title, "== " a section heading, any other line
+// a paragraph; blank lines and "#" notes are skipped.
+struct IntroBlock {
+    enum Kind { Title, Heading, Paragraph } kind;
+    std::string text;
+};
+
+std::vector<IntroBlock> introBlocks(std::string_view text) {
+    std::vector<IntroBlock> blocks;
+    for (std::string line : split(text, '\n')) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("== ", 0) == 0) {
+            blocks.push_back({IntroBlock::Heading, line.substr(3)});
+        } else if (line.rfind("= ", 0) == 0) {
+            blocks.push_back({IntroBlock::Title, line.substr(2)});
+        } else {
+            blocks.push_back({IntroBlock::Paragraph, line});
+        }
     }
+    return blocks;
+}
+
+// Lays the blocks out from the top with body text of `bodyPt` points; returns the height used.
+double layIntro(cairo_t* cr, const std::vector<IntroBlock>& blocks, double w, double u,
+                double bodyPt) {
+    const double margin = 22 * u, width = w - 2 * margin;
+    double y = 16 * u;
+    TextStyle title{kSansFont, 24 * u, palette::lacquer};
+    title.bold = true;
+    TextStyle heading{kSansFont, bodyPt * 1.3 * u, palette::jadeDark};
+    heading.bold = true;
+    TextStyle body{kSansFont, bodyPt * u, palette::ink};
+    for (const IntroBlock& b : blocks) {
+        switch (b.kind) {
+            case IntroBlock::Title:
+                drawText(cr, b.text, w / 2, y + 16 * u, fitText(cr, b.text, title, width, 32 * u));
+                y += 42 * u;
+                break;
+            case IntroBlock::Heading:
+                y += bodyPt * 0.9 * u;
+                drawText(cr, b.text, margin, y + bodyPt * 0.8 * u, heading, true);
+                y += bodyPt * 1.9 * u;
+                cairo_move_to(cr, margin, y);
+                cairo_line_to(cr, margin + width, y);
+                setColor(cr, palette::goldDark, 0.6);
+                cairo_set_line_width(cr, 1.2 * u);
+                cairo_stroke(cr);
+                y += bodyPt * 0.6 * u;
+                break;
+            case IntroBlock::Paragraph:
+                y += drawParagraph(cr, b.text, margin, y, width, body, 1.5) + bodyPt * 0.7 * u;
+                break;
+        }
+    }
+    return y;
+}
+
+}  // namespace
+
+// The text comes from a file in the tree (the table names it); the body is set as large as
+// lets the whole of it fit the picture, so an added paragraph never runs off the bottom.
+void drawIntroText(Canvas& canvas, const Asset& asset) {
+    const double w = canvas.width(), h = canvas.height();
+    const double u = w / 320;  // px per point at this size
+    const std::vector<IntroBlock> blocks = introBlocks(asset.text);
+    double bodyPt = 11.5;
+    for (; bodyPt > 7; bodyPt -= 0.25) {
+        Canvas scratch(canvas.width(), canvas.height());
+        if (layIntro(scratch.cr(), blocks, w, u, bodyPt) <= h - 10 * u) break;
+    }
+    layIntro(canvas.cr(), blocks, w, u, bodyPt);
 }
 
 }  // namespace assetgen

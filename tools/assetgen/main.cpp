@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -44,11 +45,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetgen: cannot read %s\n", table.c_str());
         return 1;
     }
-    const auto parsed = assetgen::parseAssetTable(*text);
+    auto parsed = assetgen::parseAssetTable(*text);
+    const std::string tableDir = std::filesystem::path(table).parent_path().string();
+    const auto unresolved = assetgen::resolveTexts(parsed.rows, tableDir.empty() ? "." : tableDir);
     for (const auto& e : parsed.errors) {
         std::fprintf(stderr, "%s:%d: %s\n", table.c_str(), e.line, e.message.c_str());
     }
-    if (!parsed.ok()) {
+    for (const auto& e : unresolved) {
+        std::fprintf(stderr, "%s: %s\n", table.c_str(), e.message.c_str());
+    }
+    if (!parsed.ok() || !unresolved.empty()) {
         return 1;
     }
     const assetgen::GeneratorReport report = assetgen::generateAssets(parsed.rows, options);

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "net/LibraryCategories.h"
+
 namespace assetgen {
 namespace {
 
@@ -130,6 +132,38 @@ TEST_F(ShippedTable, EveryFrameSitsInASheetItsScenesHaveLoaded) {
                                 << " but none of its sheets is loaded there";
         }
     }
+}
+
+// The category pictures say what the server files under each category because they take
+// their words from the same table; a title typed into the asset table could drift from it.
+TEST_F(ShippedTable, CategoryPicturesTakeTheirWordsFromTheLibraryTable) {
+    std::vector<Asset> resolved = table;
+    const auto errors = resolveTexts(resolved, TAVLON_SOURCE_DIR "/tools/assetgen");
+    EXPECT_TRUE(errors.empty()) << errors.front().message;
+    std::map<std::string, std::string> textOf;
+    for (std::size_t i = 0; i < table.size(); ++i) textOf[table[i].name] = resolved[i].text;
+    for (const net::LibraryCategory& c : net::kLibraryCategories) {
+        const std::string id = std::to_string(c.id);
+        for (const char* stem : {"itemTitle", "itmtitle"})
+            EXPECT_EQ(textOf[stem + id + ".png"], c.title) << stem << id;
+        EXPECT_EQ(textOf["itemIcon" + id + ".png"], c.glyph) << id;
+    }
+    EXPECT_NE(textOf["background/introduce.png"].find("\n== "), std::string::npos)
+        << "the introduction has its sections";
+}
+
+TEST(AssetTableTexts, AReferenceThatLeadsNowhereIsAnErrorAndKeepsItsText) {
+    const auto parsed = parseAssetTable(kHeader +
+                                        "a.png\tfile\t4x4\ttext\t@category:13:title\tLogin\tx\n"
+                                        "b.png\tfile\t4x4\ttext\t@category:2:colour\tLogin\tx\n"
+                                        "c.png\tfile\t4x4\ttext\t@file:missing.txt\tLogin\tx\n"
+                                        "d.png\tfile\t4x4\ttext\t@file:../assets.tsv\tLogin\tx\n"
+                                        "e.png\tfile\t4x4\ttext\t@category:2:title\tLogin\tx\n");
+    std::vector<Asset> rows = parsed.rows;
+    const auto errors = resolveTexts(rows, TAVLON_SOURCE_DIR "/tools/assetgen");
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(rows[0].text, "@category:13:title");
+    EXPECT_EQ(rows[4].text, "开局分类");
 }
 
 TEST_F(ShippedTable, EverySheetAFrameNamesIsListed) {
