@@ -93,6 +93,10 @@ SDL_Texture* Texture::upload(SDL_Renderer* renderer, const std::shared_ptr<void>
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // Pictures are drawn at the scene scale, mostly a little smaller than their pixels:
+    // sampling between pixels keeps thin strokes (text above all) whole instead of dropping
+    // every third column.
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     owner_ = owner;
     surface_.reset();  // the pixels live on the renderer side now
     return texture_;

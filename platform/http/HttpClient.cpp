@@ -1,5 +1,6 @@
 #include "platform/http/HttpClient.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -112,14 +113,16 @@ std::uint64_t HttpClient::send(HttpRequest request) {
     job.body = std::move(request.body);
     job.tag = std::move(request.tag);
     // A request's own time-outs win, so one scene's values never reach another's requests.
-    job.connectTimeoutMs = request.connectTimeout ? static_cast<long>(request.connectTimeout->count())
-                                                  : connectTimeout_ * 1000L;
+    job.connectTimeoutMs = request.connectTimeout
+                               ? static_cast<long>(request.connectTimeout->count())
+                               : connectTimeout_ * 1000L;
     job.readTimeoutMs = request.readTimeout ? static_cast<long>(request.readTimeout->count())
                                             : readTimeout_ * 1000L;
     job.deadlineMs =
         request.deadline ? static_cast<long>(request.deadline->count()) : deadline_ * 1000L;
     job.caFile = options_.caFile;
-    job.maxBodyBytes = options_.maxBodyBytes;
+    job.maxBodyBytes = request.maxBodyBytes ? std::min(*request.maxBodyBytes, options_.maxBodyBytes)
+                                            : options_.maxBodyBytes;
     job.userAgent = options_.userAgent;
     {
         std::lock_guard lock(mutex_);

@@ -43,6 +43,9 @@ struct HttpRequest {
     // The longest the whole exchange may take, however its bytes arrive; unset takes the
     // client's deadline.
     std::optional<std::chrono::milliseconds> deadline;
+    // The most body this transfer may bring, below the client's own cap: a larger answer
+    // fails as too large, read no further than the cap.
+    std::optional<std::size_t> maxBodyBytes;
     // When set, the handler runs only if the owner is still alive at delivery; an answer
     // that outlives its scene is dropped.
     std::optional<std::weak_ptr<const void>> owner;

@@ -230,6 +230,18 @@ TEST_F(HttpClientTest, AnswerLargerThanTheLimitFails) {
     EXPECT_NE(response.error.find("1000 bytes"), std::string::npos) << response.error;
 }
 
+TEST_F(HttpClientTest, ARequestsOwnCapIsBelowTheClientsAndApartFromTheNextRequest) {
+    HttpRequest capped;
+    capped.url = server_.url("/big");
+    capped.maxBodyBytes = 1000;
+    const HttpResponse refused = exchange(std::move(capped));
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_NE(refused.error.find("1000 bytes"), std::string::npos) << refused.error;
+    HttpRequest plain;
+    plain.url = server_.url("/big");
+    EXPECT_TRUE(exchange(std::move(plain)).succeeded) << "the cap stays with its request";
+}
+
 TEST_F(HttpClientTest, HandlersRunOneAtATimeInCompletionOrder) {
     std::vector<std::string> order;
     int running = 0;
@@ -288,8 +300,10 @@ TEST_F(HttpClientTest, ARequestsOwnReadTimeOutAppliesToItAlone) {
     stalled.readTimeout = 1000ms;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(exchange(std::move(stalled)).succeeded);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the request's time-out did not apply";
-    EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(), 60) << "it must not stick to the client";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s)
+        << "the request's time-out did not apply";
+    EXPECT_EQ(HttpClient::getInstance().getTimeoutForRead(), 60)
+        << "it must not stick to the client";
 
     // The next request without its own time-out waits as long as the client says.
     HttpRequest patient;
