@@ -4,7 +4,8 @@ namespace app {
 
 class Navigator;
 
-// Registers the scenes of this folder: splash, login, main menu and the two documents.
+// Registers the scenes of this folder: splash, login, main menu, the tab container and the
+// two documents.
 void registerScenes(Navigator& navigator);
 
 }  // namespace app

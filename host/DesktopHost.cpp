@@ -101,7 +101,11 @@ platform::HostCallStatus DesktopHost::callStatic(std::string_view className,
         if (text == nullptr || link == nullptr || scene == nullptr) return HostCallStatus::Failed;
         log(std::string(*scene == 2 ? "share to timeline: " : "share to chat: ") + *text + " " +
             *link);
-        if (config_.copyToClipboard) config_.copyToClipboard(*link);
+        // A desktop has no WeChat: what would be shared goes where the user can paste it.
+        if (config_.copyToClipboard) {
+            config_.copyToClipboard(*text + "\n" + *link);
+            if (config_.notify) config_.notify(kSharedToClipboard);
+        }
         return HostCallStatus::Ok;
     }
     return HostCallStatus::NotFound;

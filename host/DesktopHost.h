@@ -29,16 +29,21 @@ struct DesktopHostConfig {
     // How the desktop shows a page and copies text; defaults open with xdg-open and only log.
     std::function<void(std::string_view url)> openUrl;
     std::function<void(std::string_view text)> copyToClipboard;
+    // Tells the user what a call did that leaves nothing else on screen (a toast).
+    std::function<void(std::string_view message)> notify;
     std::function<void()> onExit;  // ends the app's frame loop
     std::function<void(std::string_view line)> log;
 };
 
 // The desktop's stand-in for the phone's host activity: sign-in through the development
 // sign-in service (the code comes back through the "onResp" callback, on the host's own
-// thread, as on a phone; an empty code when there is none to give), sharing to the log and
-// clipboard, rating by opening a page, exit.
+// thread, as on a phone; an empty code when there is none to give), sharing by putting the
+// text and link on the clipboard (and saying so), rating by opening a page, exit.
 class DesktopHost final : public platform::HostBridge {
   public:
+    // What the user is told after a share.
+    static constexpr const char* kSharedToClipboard = "分享内容和链接已复制到剪贴板";
+
     explicit DesktopHost(DesktopHostConfig config);
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;

@@ -70,14 +70,6 @@ bool hostOrIpv4(std::string_view host) {
     return isIpv4(host) || isHostName(host);
 }
 
-bool isWebAddress(std::string_view url) {
-    if (url.substr(0, 7) != "http://" && url.substr(0, 8) != "https://") return false;
-    for (const char c : url) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
-    }
-    return url.size() > 8;
-}
-
 bool isClassPath(std::string_view path) {
     if (path.empty()) return false;
     for (const char c : path) {
@@ -104,6 +96,7 @@ std::string* field(NetConfig& config, std::string_view key) {
     if (key == "wx_appid" || key == "appid") return &config.appId;
     if (key == "wx_secret" || key == "secret") return &config.appSecret;
     if (key == "share_url") return &config.sharePage;
+    if (key == "rate_url") return &config.ratePage;
     if (key == "ca_file") return &config.caFile;
     if (key == "host_activity") return &config.hostActivityClass;
     if (key == "native_bridge") return &config.nativeBridgeClass;
@@ -112,6 +105,22 @@ std::string* field(NetConfig& config, std::string_view key) {
 }
 
 }  // namespace
+
+bool isWebAddress(std::string_view url) {
+    std::string_view rest;
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (url.size() < scheme.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            same = same && std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+        if (same) rest = url.substr(scheme.size());
+    }
+    if (rest.empty() || rest[0] == '/') return false;  // no host
+    for (const char c : url) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+    }
+    return true;
+}
 
 EnvLookup processEnvironment() {
     return [](std::string_view name) -> std::optional<std::string> {
@@ -152,6 +161,9 @@ std::string checkNetConfig(const NetConfig& config) {
     if (!secretOk) return "the WeChat app secret must be 32 lowercase hexadecimal digits";
     if (!isWebAddress(config.sharePage)) {
         return "the share page \"" + config.sharePage + "\" must be an http:// or https:// address";
+    }
+    if (!config.ratePage.empty() && !isWebAddress(config.ratePage)) {
+        return "the rating page \"" + config.ratePage + "\" must be an http:// or https:// address";
     }
     // The error-code form: a name the system refuses (too long, say) must not throw.
     std::error_code ec;
@@ -203,7 +215,7 @@ board::Parsed<NetConfig> loadNetConfig(const std::string& file, const EnvLookup&
         {"TAVLON_SERVER_URL", &config.serverBaseUrl}, {"TAVLON_WX_HOST", &config.weChatHost},
         {"TAVLON_WX_APPID", &config.appId},           {"TAVLON_WX_SECRET", &config.appSecret},
         {"TAVLON_SHARE_URL", &config.sharePage},      {"TAVLON_CA_FILE", &config.caFile},
-        {"TAVLON_NICKNAME", &config.nickname},
+        {"TAVLON_NICKNAME", &config.nickname},        {"TAVLON_RATE_URL", &config.ratePage},
     };
     if (env) {
         for (const auto& [name, target] : fromEnv) {

@@ -1,6 +1,7 @@
 #include "net/ServerApi.h"
 
 #include "net/FormBody.h"
+#include "net/NetConfig.h"
 #include "net/SignIn.h"
 #include "platform/http/HttpClient.h"
 
@@ -48,6 +49,11 @@ ApiRequest ServerApi::getWXToken(std::string_view openid, std::string_view uname
 ApiRequest ServerApi::getUserInfo() const {
     // This body starts with "&"; servers expect it that way.
     return post("/api/getUserInfo", FormBody().add("&uid=", stored(kKeyUid)).text(), true,
+                kRequestTimeouts);
+}
+
+ApiRequest ServerApi::cancelAccount() const {
+    return post("/api/cancelAccount", FormBody().add("uid=", stored(kKeyUid)).text(), true,
                 kRequestTimeouts);
 }
 
@@ -107,11 +113,14 @@ ApiRequest ServerApi::getOpeningStats(std::string_view fen) const {
                 kRequestTimeouts);
 }
 
-ApiRequest ServerApi::headPicture() const {
+std::optional<ApiRequest> ServerApi::headPicture() const {
+    const std::string address = stored(kKeyHeadimg);
+    if (!isWebAddress(address)) return std::nullopt;
     ApiRequest request;
     request.http.method = platform::HttpMethod::Get;
-    request.http.url = stored(kKeyHeadimg);
+    request.http.url = address;
     request.http.tag = "headimg";
+    request.http.maxBodyBytes = kHeadPictureMaxBytes;
     setTimeouts(request.http, kRequestTimeouts);
     return request;
 }

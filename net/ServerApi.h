@@ -46,6 +46,8 @@ class ServerApi {
                           std::string_view accessToken) const;
 
     ApiRequest getUserInfo() const;
+    // Deletes the signed-in user's account and everything the server keeps of them.
+    ApiRequest cancelAccount() const;
     ApiRequest getFolderList(int cblType, int pgno, int pgsz) const;
     ApiRequest getCblList(int cblType, int pgno, int pgsz, int folder) const;
     ApiRequest getCbrList(int cblIndex) const;
@@ -58,8 +60,11 @@ class ServerApi {
     // The opening explorer: the moves the library's games played from a position, given as
     // FEN (board field and side to move).
     ApiRequest getOpeningStats(std::string_view fen) const;
-    // The user's head picture: a GET of the stored "headimg" address, no header.
-    ApiRequest headPicture() const;
+    // The user's head picture: a GET of the stored "headimg" address, no header, and no more
+    // than kHeadPictureMaxBytes of answer. None when the address is not a web address: the
+    // stored text came from the sign-in provider, and no other kind of address is fetched.
+    static constexpr std::size_t kHeadPictureMaxBytes = 1 << 20;
+    std::optional<ApiRequest> headPicture() const;
 
     // Sends on the shared client. With an owner the handler runs only while the owner lives
     // (a scene's lifetime token).

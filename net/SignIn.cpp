@@ -16,6 +16,12 @@ void storeSignIn(platform::KeyValueStore& store, const SignIn& signIn) {
     store.setString(kKeyCurLayerPos, "0");
 }
 
+void forgetSignIn(platform::KeyValueStore& store) {
+    for (std::string_view key : {kKeyOpenid, kKeyToken, kKeyUid, kKeyUname, kKeyHeadimg})
+        store.setString(key, "");
+    store.setString(kKeyLogout, "1");
+}
+
 SignInResult acceptSignIn(const platform::HttpResponse& response, platform::KeyValueStore& store,
                           bool clearLogout) {
     const Answer answer = Answer::read(response);

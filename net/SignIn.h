@@ -32,6 +32,10 @@ SignIn readSignIn(const JsonView& user);
 // so the tab container opens on its first page.
 void storeSignIn(platform::KeyValueStore& store, const SignIn& signIn);
 
+// Forgets the whole stored sign-in, the open id included, so that the next start asks for a
+// WeChat sign-in afresh ("logout" = "1"): what an account that no longer exists leaves.
+void forgetSignIn(platform::KeyValueStore& store);
+
 // What a sign-in answer ("/api/getOldToken", "/api/getWXToken") came to.
 enum class SignInResult {
     NoAnswer,  // the transfer failed

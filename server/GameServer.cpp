@@ -76,6 +76,7 @@ std::optional<std::string> GameServer::answer(const std::string& path, const std
     };
     static constexpr Route kSignedIn[] = {
         {"/api/getUserInfo", &GameServer::getUserInfo},
+        {"/api/cancelAccount", &GameServer::cancelAccount},
         {"/api/getFolderList", &GameServer::getFolderList},
         {"/api/getCblList", &GameServer::getCblList},
         {"/api/getCbrList", &GameServer::getCbrList},
@@ -164,6 +165,21 @@ std::string GameServer::getUserInfo(const Form& form, const User& user) const {
     w.Int64(user.studySeconds / 60);
     w.EndObject();
     return a.finish();
+}
+
+// Only the signed-in user's own account, named by its uid as well: a token alone, or a uid of
+// someone else, deletes nothing. The token goes with the account, so a second call is refused.
+std::string GameServer::cancelAccount(const Form& form, const User& user) const {
+    if (!uidMatches(form, user)) return failure(kStatusSignInRefused, "uid does not match");
+    switch (storage_.cancelAccount(user.id)) {
+        case Outcome::Found:
+            return JsonAnswer(1).finish();
+        case Outcome::Missing:  // deleted by a call a moment before this one
+            return failure(kStatusSignInRefused, "no such account");
+        case Outcome::Failed:
+            break;
+    }
+    return storageFailed();
 }
 
 std::string GameServer::getFolderList(const Form& form, const User&) const {

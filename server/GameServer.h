@@ -48,6 +48,7 @@ class GameServer {
     std::string getOldToken(const Form& form, const std::string& authorization) const;
     std::string getWXToken(const Form& form) const;
     std::string getUserInfo(const Form& form, const User& user) const;
+    std::string cancelAccount(const Form& form, const User& user) const;
     std::string getFolderList(const Form& form, const User& user) const;
     std::string getCblList(const Form& form, const User& user) const;
     std::string getCbrList(const Form& form, const User& user) const;

@@ -1,5 +1,6 @@
 #include "server/Storage.h"
 
+#include "server/AccountDeletion.h"
 #include "server/Compression.h"
 #include "server/Log.h"
 #include "server/Schema.h"
@@ -334,6 +335,18 @@ MarkState Storage::toggleMark(std::int64_t userId, std::int64_t collection, std:
         return true;
     });
     return written ? state : MarkState::Failed;
+}
+
+Outcome Storage::cancelAccount(std::int64_t userId) {
+    constexpr std::string_view kWhere = "cancelling an account";
+    bool deleted = false;
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        return deleteUser(db, userId, deleted) || writeFailed(kWhere, db.lastError());
+    });
+    if (!written) return Outcome::Failed;
+    // Study time this server noted but has not written out yet goes with the account.
+    study_.forget(userId);
+    return deleted ? Outcome::Found : Outcome::Missing;
 }
 
 Stored<std::vector<EndgameLevel>> Storage::endgameLevels(std::int64_t pid) {

@@ -165,6 +165,11 @@ class Storage {
     MarkState toggleMark(std::int64_t userId, std::int64_t collection, std::int64_t position,
                          std::int64_t now);
 
+    // Deletes the user's account with everything kept of them (tokens, marks, solved
+    // endgames, the profile and its study time, also what is not written out yet), in one
+    // write; missing when there is no such user.
+    Outcome cancelAccount(std::int64_t userId);
+
     Stored<std::vector<EndgameLevel>> endgameLevels(std::int64_t pid);
     Stored<EndgameLevel> endgameLevel(std::int64_t id);
     Stored<std::vector<std::int64_t>> solvedLevels(std::int64_t userId, std::int64_t pid);

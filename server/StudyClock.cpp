@@ -35,6 +35,11 @@ std::vector<StudyClock::Credit> StudyClock::take() {
     return out;
 }
 
+void StudyClock::forget(std::int64_t userId) {
+    std::lock_guard lock(mutex_);
+    users_.erase(userId);
+}
+
 void StudyClock::restore(const std::vector<Credit>& credits) {
     std::lock_guard lock(mutex_);
     for (const Credit& c : credits) {

@@ -29,6 +29,8 @@ class StudyClock {
     // sitting (by the latest request noted) are forgotten once written: the database then
     // knows their last moment.
     std::vector<Credit> take();
+    // Drops what is noted of a user whose account is gone.
+    void forget(std::int64_t userId);
     // Puts credit back after its write failed, so the next write carries it.
     void restore(const std::vector<Credit>& credits);
 

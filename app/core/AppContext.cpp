@@ -58,6 +58,12 @@ void AppContext::rebuildRunningScene() {
     director_.replaceScene(navigator_.make(runningName_, *this, runningFrom_));
 }
 
+void AppContext::showMessage(std::string text) {
+    post([this, text = std::move(text)] {
+        if (SceneBase* scene = runningScene()) scene->showToast(text);
+    });
+}
+
 SceneBase* AppContext::runningScene() const {
     return dynamic_cast<SceneBase*>(director_.runningScene());
 }

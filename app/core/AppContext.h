@@ -54,6 +54,8 @@ class AppContext {
     platform::SoundPlayer& sound() const { return sound_; }
     // The host as scenes call it (share, rate, exit), through the WeChat bridge's methods.
     net::WXAPIManager& wx() const { return *wx_; }
+    // How often a host method was called so far (what the scripted driver checks).
+    int hostCallCount(std::string_view method) const { return host_.callCount(method); }
     Navigator& navigator() { return navigator_; }
     // The search engine, prepared on first use (its tables take a moment to build).
     engine::AIModel& engine();
@@ -67,6 +69,9 @@ class AppContext {
     SceneBase* runningScene() const;
     // A message the next scene shows as a toast once it is on screen.
     void setNextToast(std::string text) { nextToast_ = std::move(text); }
+    // A toast on whatever scene is on show at the next frame; from any thread (the host
+    // telling the user what a call did).
+    void showMessage(std::string text);
     std::string takeNextToast() { return std::exchange(nextToast_, {}); }
 
     // Stops the frame loop, then asks the host to close the app.

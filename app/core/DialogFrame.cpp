@@ -30,6 +30,8 @@ void DialogFrame::build() {
     if (!(scale_ > 0)) scale_ = 1;
     const float s = scale_;
     platform::Node& layer = *addChild(modalLayer(area, kFaintShade));
+    // The dialog is as large as the screen it covers, which is how it shows.
+    setContentSize(layer.contentSize());
 
     const platform::Sprite* bg = addFrame(layer, res, "dlgBg.png", {centre_, s});
     backgroundSize_ = bg->contentSize();

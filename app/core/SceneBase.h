@@ -48,6 +48,8 @@ class SceneBase : public platform::Scene {
     bool isLeaving() const { return leaving_; }
 
     void onEnter() override;
+    // A toast on this scene, at the usual place (middle, a third up the screen).
+    void showToast(std::string_view text);
 
   protected:
     // Builds every node of the scene (once, before it is shown); the first request goes out
@@ -82,9 +84,6 @@ class SceneBase : public platform::Scene {
     // The scene's network failure dialog, made hidden on first use (retry and exit tags as
     // the scene's table gives them).
     NetFailDialog& netFailDialog(int retryTag = 63, int exitTag = 64);
-
-    // A toast on this scene, at the usual place (middle, a third up the screen).
-    void showToast(std::string_view text);
 
     // A button of the scene's one dispatcher: the menu item calls buttonCallBack with itself.
     platform::MenuItemSprite* addButton(platform::Menu& menu, std::string_view frame, int tag,

@@ -6,11 +6,23 @@ platform::HostCallStatus TrackedHost::callStatic(std::string_view className,
                                                  std::string_view method,
                                                  std::string_view signature,
                                                  std::span<const platform::HostArg> args) {
+    {
+        std::lock_guard lock(callsMutex_);
+        auto it = calls_.find(method);
+        if (it == calls_.end()) it = calls_.emplace(std::string(method), 0).first;
+        ++it->second;
+    }
     const bool signIn = method == "WXLogin";
     if (signIn) ++*awaiting_;
     const platform::HostCallStatus status = host_.callStatic(className, method, signature, args);
     if (signIn && status != platform::HostCallStatus::Ok) --*awaiting_;
     return status;
+}
+
+int TrackedHost::callCount(std::string_view method) const {
+    std::lock_guard lock(callsMutex_);
+    const auto it = calls_.find(method);
+    return it == calls_.end() ? 0 : it->second;
 }
 
 void TrackedHost::registerNative(std::string_view name, NativeCallback callback) {

@@ -13,6 +13,8 @@
 #include "board/PositionText.h"
 #include "engine/AIModel.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/RadioButton.h"
+#include "platform/core/Clipboard.h"
 #include "platform/core/Director.h"
 #include "platform/core/Input.h"
 #include "platform/core/Label.h"
@@ -454,6 +456,35 @@ std::string printBoard(Driver& d, const Args&) {
     return "";
 }
 
+std::string expectSelected(Driver& d, const Args& a) {
+    int tag = 0;
+    if (!readInt(a[0], tag)) return notANumber(a[0]);
+    platform::Node* shown = topmost(*d.scene(), d.visible(), [tag](platform::Node& n) {
+        return n.tag() == tag && dynamic_cast<platform::RadioButton*>(&n) != nullptr;
+    });
+    if (shown == nullptr) return withScreen(d, "no radio button with tag " + a[0] + " shows");
+    if (static_cast<platform::RadioButton*>(shown)->isSelected()) return "";
+    std::string selected;
+    platform::Node* other = topmost(*d.scene(), d.visible(), [](platform::Node& n) {
+        const auto* button = dynamic_cast<platform::RadioButton*>(&n);
+        return button != nullptr && button->isSelected();
+    });
+    return "tag " + a[0] + " is not selected" +
+           (other ? "; tag " + std::to_string(other->tag()) + " is" : std::string());
+}
+
+std::string expectHostCalls(Driver& d, const Args& a) {
+    int expected = 0;
+    if (!readInt(a[1], expected)) return notANumber(a[1]);
+    const int made = d.ctx().hostCallCount(a[0]);
+    return made == expected ? "" : "the host was asked " + std::to_string(made) + " times";
+}
+
+std::string expectClipboard(Driver&, const Args& a) {
+    const std::string held = platform::clipboardText();
+    return held.find(a[0]) != std::string::npos ? "" : "the clipboard holds \"" + held + "\"";
+}
+
 std::string shot(Driver& d, const Args& a) {
     if (d.options().shots.empty()) return "no --shots folder was given";
     const std::filesystem::path name(a[0]);
@@ -536,6 +567,14 @@ const std::vector<Command>& commands() {
          expectTurn},
         {"print-board", "", 0, 0, "print \"board <FEN board field> <w|b>\" for the board on show",
          printBoard},
+        {"expect-selected", "TAG", 1, 1, "the radio button with tag TAG is the selected one",
+         expectSelected},
+        {"expect-host-calls", "METHOD N", 2, 2,
+         "the app has called the host method METHOD (WXShareMsgToFriends, marketComment, ...) N "
+         "times",
+         expectHostCalls},
+        {"expect-clipboard", "TEXT", 1, 1, "the desktop clipboard holds TEXT (a part of it)",
+         expectClipboard},
         {"shot", "NAME.png", 1, 1, "screenshot into the shots folder", shot},
         {"hook", "NAME", 1, 1,
          "print \"hook NAME\" and wait for a line on standard input: the test running the "

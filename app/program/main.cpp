@@ -20,6 +20,7 @@
 #include "host/DesktopHost.h"
 #include "net/NetConfig.h"
 #include "platform/audio/SoundPlayer.h"
+#include "platform/core/Clipboard.h"
 #include "platform/core/Director.h"
 #include "platform/core/FileStore.h"
 #include "platform/core/Log.h"
@@ -138,14 +139,27 @@ int main(int argc, char** argv) {
     desktop.appId = net.appId;
     desktop.nickname = net.nickname.empty() ? loginName() : net.nickname;
     desktop.caFile = net.caFile;
-    desktop.ratePageUrl = net.sharePage;
+    desktop.ratePageUrl = net.ratePage.empty() ? net.sharePage : net.ratePage;
     desktop.onExit = [&director] { director->end(); };
+    desktop.copyToClipboard = [](std::string_view text) { platform::setClipboardText(text); };
+    // The host tells the user through the app's screen; the app is made after the host.
+    app::AppContext* context = nullptr;
+    desktop.notify = [&context](std::string_view message) {
+        if (context != nullptr) context->showMessage(std::string(message));
+    };
+    // Nobody would see a browser open for a run without a window.
+    if (options.headless)
+        desktop.openUrl = [](std::string_view url) {
+            std::fprintf(stderr, "[host] open page: %.*s\n", static_cast<int>(url.size()),
+                         url.data());
+        };
     host::DesktopHost host(std::move(desktop));
 
     platform::logDebug("main", "tavlon: the desktop entry point makes the app shell");
     int status = 0;
     {
         app::AppShell shell({*director, store, net, sound, host}, assets, &app::registerAllScenes);
+        context = &shell.context();
         if (options.timings) {
             // Reported once the first frame has been drawn: the hook runs as the second begins.
             director->addFrameHook([&director, started, reported = false]() mutable {
@@ -168,6 +182,7 @@ int main(int argc, char** argv) {
         }
         // No answer may arrive for a scene that is going away.
         platform::HttpClient::destroyInstance();
+        context = nullptr;
     }
     return status;
 }

@@ -57,13 +57,14 @@ TEST(JniSignature, ReadsSupportedSignatures) {
 constexpr const char* kActivity = "org/tavlon/host/HostActivity";
 
 TEST(DesktopHost, MapsHostCallsToDesktopBehaviour) {
-    std::vector<std::string> lines, opened, copied;
+    std::vector<std::string> lines, opened, copied, told;
     int exits = 0;
     DesktopHostConfig config;
     config.ratePageUrl = "https://example.invalid/rate";
     config.log = [&](std::string_view l) { lines.emplace_back(l); };
     config.openUrl = [&](std::string_view u) { opened.emplace_back(u); };
     config.copyToClipboard = [&](std::string_view t) { copied.emplace_back(t); };
+    config.notify = [&](std::string_view t) { told.emplace_back(t); };
     config.onExit = [&] { ++exits; };
     DesktopHost host(config);
 
@@ -71,8 +72,9 @@ TEST(DesktopHost, MapsHostCallsToDesktopBehaviour) {
     EXPECT_EQ(host.callStatic(kActivity, "WXShareMsgToFriends",
                               "(Ljava/lang/String;Ljava/lang/String;I)V", share),
               HostCallStatus::Ok);
-    ASSERT_EQ(copied.size(), 1u);
-    EXPECT_EQ(copied[0], "https://x/?a=1&b=2");
+    // The text and the link, where they can be pasted, and the user is told so.
+    EXPECT_EQ(copied, std::vector<std::string>{"棋友\nhttps://x/?a=1&b=2"});
+    EXPECT_EQ(told, std::vector<std::string>{DesktopHost::kSharedToClipboard});
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("timeline"), std::string::npos);
 

@@ -62,6 +62,29 @@ TEST(NetConfig, WeChatHostIsHttpsWithoutPath) {
     }
 }
 
+// The share and rating pages, and any address that came from outside before it is fetched.
+TEST(NetConfig, AWebAddressIsHttpOrHttpsWithAHostAndNoBlanks) {
+    const struct {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"http://127.0.0.1:8080/", true},
+        {"https://tavlon.example/share?from=app", true},
+        {"HTTPS://thirdwx.example/mmopen/132", true},
+        {"http://a", true},
+        {"https://", false},
+        {"https:///path", false},
+        {"ftp://tavlon.example/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://tavlon.example/a b", false},
+        {"https://tavlon.example/\n", false},
+        {"tavlon.example", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(net::isWebAddress(c.url), c.ok) << c.url;
+}
+
 TEST(NetConfig, DefaultsPassAndBadIdentitiesAreRefused) {
     EXPECT_EQ(net::checkNetConfig({}), "");
 
@@ -99,6 +122,7 @@ TEST(NetConfig, FileThenEnvironmentOverDefaults) {
                "\n"
                "wx_secret=0123456789abcdef0123456789abcdef\r\n"
                "share_url = https://tavlon.example/share\n"
+               "rate_url = https://market.example/tavlon\n"
                "nickname = 老 王\n";
     }
     const std::map<std::string, std::string, std::less<>> env = {
@@ -114,6 +138,7 @@ TEST(NetConfig, FileThenEnvironmentOverDefaults) {
     EXPECT_EQ(loaded->serverBaseUrl, "http://10.1.2.3:7000");
     EXPECT_EQ(loaded->appSecret, "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(loaded->sharePage, "https://tavlon.example/share");
+    EXPECT_EQ(loaded->ratePage, "https://market.example/tavlon");
     EXPECT_EQ(loaded->weChatHost, net::NetConfig{}.weChatHost);
     EXPECT_EQ(loaded->nickname, "小 李") << "the environment wins, trimmed";
 }

@@ -68,6 +68,8 @@ TEST_F(ServerApiTest, EveryEndpointSendsItsExactRequest) {
          "&access_token=AT-9",
          6000, 15000},
         {"/api/getUserInfo", [](auto& a) { return a.getUserInfo(); }, true, "&uid=42", 6000, 15000},
+        {"/api/cancelAccount", [](auto& a) { return a.cancelAccount(); }, true, "uid=42", 6000,
+         15000},
         {"/api/getFolderList", [](auto& a) { return a.getFolderList(1, 0, 500); }, true,
          "cblType=1&pgno=0&pgsz=500", 6000, 15000},
         {"/api/getCblList", [](auto& a) { return a.getCblList(3, 1, 500, 7); }, true,
@@ -117,6 +119,30 @@ TEST_F(ServerApiTest, StoredValuesAreEncodedAndAMissingTokenLeavesTheHeaderBlank
     const RawRequest profile = sendAndCapture(api().getUserInfo());
     EXPECT_EQ(profile.body, "&uid=4+2");
     EXPECT_EQ(profile.headerLines("Authorization"), std::vector<std::string>{"Authorization:"});
+}
+
+// The address comes from the sign-in provider: only a web address is fetched, and only so much.
+TEST_F(ServerApiTest, TheHeadPictureIsFetchedOnlyFromAWebAddressAndCapped) {
+    const struct {
+        const char* address;
+        bool fetched;
+    } cases[] = {
+        {"https://127.0.0.1:8443/dev/headimg/o1.png", true},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"/dev/headimg/o1.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        store_.setString("headimg", c.address);
+        const auto request = api().headPicture();
+        ASSERT_EQ(request.has_value(), c.fetched);
+        if (!request) continue;
+        EXPECT_EQ(request->http.method, platform::HttpMethod::Get);
+        EXPECT_EQ(request->http.url, c.address);
+        EXPECT_TRUE(request->http.headers.empty());
+        EXPECT_EQ(request->http.maxBodyBytes, net::ServerApi::kHeadPictureMaxBytes);
+    }
 }
 
 TEST_F(ServerApiTest, TimeOutsTravelWithTheRequestAndLeaveTheSharedClientAlone) {

@@ -231,12 +231,65 @@ TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenRequestsOfOneSittingOnceWritten
     EXPECT_EQ(api("/api/getUserInfo", body)["user"]["study"].GetInt(), 9);
 }
 
+TEST_F(LibraryApiTest, CancellingDeletesEverythingOfTheUserAndNothingOfAnyoneElse) {
+    const Session other = signInAs("neighbour");
+    const std::int64_t c = collectionIn(1, 1);
+    for (const Session* s : {static_cast<const Session*>(&me_), &other}) {
+        const std::string uid = std::to_string(s->uid);
+        ASSERT_EQ(
+            statusOf(call("/api/operMyLabel",
+                          "cblIndex=" + std::to_string(c) + "&cbrIndex=1&uid=" + uid, s->token)),
+            2);
+        const auto levels = call("/api/getMyEndGameList", "pid=1&uid=" + uid, s->token);
+        const std::string level = std::to_string(levels["endIds"][0].GetInt64());
+        ASSERT_EQ(statusOf(call("/api/setMyEndGame", "endId=" + level + "&uid=" + uid, s->token)),
+                  1);
+    }
+    now_ += 300;  // some study time, counted
+    ASSERT_EQ(statusOf(api("/api/getUserInfo", "&uid=" + uid_)), 1);
+
+    ASSERT_EQ(statusOf(api("/api/cancelAccount", "uid=" + uid_)), 1);
+    {
+        Database db(dbPath_);
+        for (const char* sql : {"SELECT COUNT(*) FROM users WHERE id = ?",
+                                "SELECT COUNT(*) FROM tokens WHERE user_id = ?",
+                                "SELECT COUNT(*) FROM marks WHERE user_id = ?",
+                                "SELECT COUNT(*) FROM endgame_solved WHERE user_id = ?"}) {
+            auto mine = db.prepare(sql);
+            mine.bind(me_.uid);
+            ASSERT_TRUE(mine.step());
+            EXPECT_EQ(mine.integer(0), 0) << sql;
+            auto theirs = db.prepare(sql);
+            theirs.bind(other.uid);
+            ASSERT_TRUE(theirs.step());
+            EXPECT_EQ(theirs.integer(0), 1) << sql;
+        }
+    }
+    // The token went with the account: a second call, or any other, is refused.
+    EXPECT_EQ(statusOf(api("/api/cancelAccount", "uid=" + uid_)), kStatusSignInRefused);
+    EXPECT_EQ(statusOf(api("/api/getUserInfo", "&uid=" + uid_)), kStatusSignInRefused);
+    EXPECT_EQ(statusOf(call("/api/getUserInfo", "&uid=" + std::to_string(other.uid), other.token)),
+              1);
+
+    // Coming back through WeChat starts a new account from nothing.
+    const Session again = signInAs("student");
+    ASSERT_GT(again.uid, 0);
+    const std::string uid = std::to_string(again.uid);
+    EXPECT_EQ(call("/api/getUserInfo", "&uid=" + uid, again.token)["user"]["study"].GetInt(), 0);
+    const auto games =
+        call("/api/getCbrList", "cblIndex=" + std::to_string(c) + "&uid=" + uid, again.token);
+    ASSERT_EQ(statusOf(games), 1);
+    EXPECT_FALSE(games["lbls"][0].GetBool());
+    EXPECT_EQ(call("/api/getMyEndGameList", "pid=1&uid=" + uid, again.token)["solvedIds"].Size(),
+              0u);
+}
+
 TEST_F(LibraryApiTest, EverySignedInEndpointRefusesMissingWrongAndForeignSignIns) {
     const Session other = signInAs("intruder");
     const std::string paths[] = {
-        "/api/getUserInfo",      "/api/getFolderList",  "/api/getCblList",
-        "/api/getCbrList",       "/api/getCbrInfo",     "/api/operMyLabel",
-        "/api/getMyEndGameList", "/api/getEndGameInfo", "/api/setMyEndGame"};
+        "/api/getUserInfo",  "/api/getFolderList", "/api/getCblList",       "/api/getCbrList",
+        "/api/getCbrInfo",   "/api/operMyLabel",   "/api/getMyEndGameList", "/api/getEndGameInfo",
+        "/api/setMyEndGame", "/api/cancelAccount"};
     const std::string body = "uid=" + uid_ +
                              "&cblType=1&pgno=0&pgsz=10&folder=0&cblIndex=1&cbrIndex=1&pid=1&"
                              "endId=1";
@@ -249,8 +302,9 @@ TEST_F(LibraryApiTest, EverySignedInEndpointRefusesMissingWrongAndForeignSignIns
     }
     // A valid token with someone else's uid reads nothing of theirs.
     for (const char* path : {"/api/getUserInfo", "/api/getCblList", "/api/getCbrList",
-                             "/api/operMyLabel", "/api/getMyEndGameList"})
+                             "/api/operMyLabel", "/api/getMyEndGameList", "/api/cancelAccount"})
         EXPECT_EQ(statusOf(call(path, body, other.token)), kStatusSignInRefused) << path;
+    EXPECT_EQ(statusOf(api("/api/getUserInfo", "&uid=" + uid_)), 1) << "nothing was cancelled";
 }
 
 }  // namespace
