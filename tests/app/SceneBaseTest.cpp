@@ -104,7 +104,11 @@ TEST_F(SceneBaseTest, NoAnswerOffersRetryWhichSendsTheRequestAgain) {
 
     platform::Node* retry = findNode(*scene(), "netfail/retry");
     ASSERT_NE(retry, nullptr);
-    tap(driver::worldCentre(*retry));
+    // Checked as the finger lifts: the next frame may already bring the refusal back.
+    const platform::Vec2 at = director_->view().designToFrame(driver::worldCentre(*retry));
+    director_->touchBegan(0, at);
+    frames(1);
+    director_->touchEnded(0, at);
     EXPECT_FALSE(dialog.isShown());
     ASSERT_TRUE(frameUntil([&] { return dialog.isShown(); })) << "tried again, failed again";
 
