@@ -3,13 +3,7 @@
 // how an account cancellation that fails leaves everything as it was.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "app/MainTab.h"
 #include "app/Tab1.h"
@@ -20,24 +14,13 @@
 #include "platform/controls/ListView.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/PictureBytes.h"
 
 namespace app::testing {
 namespace {
 
-// A PNG of a size, as a server would send it.
 std::string pngOf(int width, int height) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(surface, nullptr, 0xFF336699);
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("tavlon-head-" + std::to_string(::getpid()) + ".png");
-    IMG_SavePNG(surface, file.c_str());
-    SDL_FreeSurface(surface);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::filesystem::remove(file);
-    return bytes.str();
+    return tavlon_test::pictureBytes(width, height, tavlon_test::PictureFormat::Png);
 }
 
 class TabsTest : public AppFixture {
