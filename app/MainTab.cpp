@@ -17,7 +17,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kCountdownStart = "10";
+constexpr const char* kTabsCountdownStart = "10";
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void MainTab::init() {
     pages_ = addChild(platform::LayerMultiplex::create(std::move(pages)), current_);
     pages_->switchTo(static_cast<std::size_t>(current_));
 
-    if (st.getString(keys::kCountdown).empty()) st.setString(keys::kCountdown, kCountdownStart);
+    if (st.getString(keys::kCountdown).empty()) st.setString(keys::kCountdown, kTabsCountdownStart);
     countdown_ = platform::getFloat(st, keys::kCountdown);
 }
 

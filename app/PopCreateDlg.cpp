@@ -13,11 +13,11 @@
 namespace app {
 namespace {
 
-constexpr const char* kCancelled = "已注销！";
-constexpr const char* kCancelRefused = "注销失败，请重新登录后再试";
-constexpr const char* kCancelUnanswered = "网络连接失败，账号未注销";
+constexpr const char* kPopCancelled = "已注销！";
+constexpr const char* kPopCancelRefused = "注销失败，请重新登录后再试";
+constexpr const char* kPopCancelUnanswered = "网络连接失败，账号未注销";
 
-DialogSpec specOf(int type) {
+DialogSpec popSpecOf(int type) {
     if (type == PopCreateDlg::kCancellation)
         return {type,
                 {"btnBgGreen.png", "dlgBtnOK.png", PopCreateDlg::kConfirmTag},
@@ -38,7 +38,7 @@ std::unique_ptr<PopCreateDlg> PopCreateDlg::create(AppContext& ctx, int type, in
 }
 
 PopCreateDlg::PopCreateDlg(AppContext& ctx, int type)
-    : DialogFrame(ctx, specOf(type)), type_(type) {}
+    : DialogFrame(ctx, popSpecOf(type)), type_(type) {}
 
 void PopCreateDlg::buttonCallBack(platform::MenuItem& sender) {
     switch (sender.tag()) {
@@ -77,12 +77,12 @@ void PopCreateDlg::onCancelAnswer(const platform::HttpResponse& response) {
     const net::Answer answer = net::Answer::read(response);
     if (!answer.accepted()) {
         cancel_ = Cancel::Idle;  // nothing changed: the user may try again or keep the account
-        toast(answer.delivered() ? kCancelRefused : kCancelUnanswered);
+        toast(answer.delivered() ? kPopCancelRefused : kPopCancelUnanswered);
         return;
     }
     cancel_ = Cancel::Done;
     net::forgetSignIn(ctx().store());
-    toast(kCancelled);
+    toast(kPopCancelled);
     runAction(platform::Sequence::create(platform::DelayTime::create(kLogoutDelay),
                                          platform::CallFunc::create([this] { onLogout(); })));
 }

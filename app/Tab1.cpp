@@ -12,8 +12,8 @@
 namespace app {
 namespace {
 
-constexpr platform::Color3B kListTint{186, 210, 186};
-constexpr float kBottomMargin = 20;
+constexpr platform::Color3B kHomeListTint{186, 210, 186};
+constexpr float kHomeBottomMargin = 20;
 
 }  // namespace
 
@@ -37,11 +37,11 @@ Tab1::Tab1(MainTab& tabs) : TabPage(tabs) {
     list->setBounceEnabled(false);
     list->setScrollBarEnabled(false);
     list->setBackGroundColorType(platform::BackgroundType::Solid);
-    list->setColor(kListTint);  // tints the background and, cascading, every row picture
+    list->setColor(kHomeListTint);  // tints the background and, cascading, every row picture
     list->setAnchorPoint({0.5f, 1});
     list->setContentSize(areaSize(bar));
     list->setPosition(offset(bar.at, 0, -bar.height * s * 0.5f));
-    list->setBottomPadding(kBottomMargin);
+    list->setBottomPadding(kHomeBottomMargin);
     list_ = addChild(std::move(list), 1);
 
     // A decoration at the top; it holds nothing to press, so it cannot be selected.

@@ -7,10 +7,10 @@
 namespace app {
 namespace {
 
-constexpr platform::Color4B kTitleColour{253, 188, 37, 255};
+constexpr platform::Color4B kIntroTitleColour{253, 188, 37, 255};
 // As large as the titles drawn into the other pages' title pictures.
-constexpr float kTitleSize = 14;
-constexpr int kScrollZ = 100;
+constexpr float kIntroTitleSize = 14;
+constexpr int kIntroScrollZ = 100;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ Tab4::Tab4(MainTab& tabs) : TabPage(tabs) {
     platform::Resources& r = res();
     const float s = frame().s;
     const TopBar bar = addTopBar();
-    addLabel(*this, r, "说明", {kTitleSize, kTitleColour, "fonts/fzc.ttf"}, {bar.titleAt(), s, 2})
+    addLabel(*this, r, "说明", {kIntroTitleSize, kIntroTitleColour, "fonts/fzc.ttf"}, {bar.titleAt(), s, 2})
         ->setName("title");
 
     // The paper and the text on it, in one layer that scrolls.
@@ -33,7 +33,7 @@ Tab4::Tab4(MainTab& tabs) : TabPage(tabs) {
     text->setPosition(p.width * s * 0.5f, text->contentSize().height * s * 0.598f);
     content->setContentSize({p.width * s, p.height * s});
 
-    platform::ScrollView* view = addScrollArea(bar, p.height * s, kScrollZ);
+    platform::ScrollView* view = addScrollArea(bar, p.height * s, kIntroScrollZ);
     view->setName("page");
     view->addContent(std::move(content));
 }

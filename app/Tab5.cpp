@@ -16,15 +16,15 @@
 namespace app {
 namespace {
 
-constexpr platform::Color4B kNameColour{39, 81, 30, 255};
-constexpr platform::Color4B kStudyColour{0, 0, 0, 255};
-constexpr int kScrollZ = 100;
-constexpr const char* kTickKey = "tab5-tick";
+constexpr platform::Color4B kAccountNameColour{39, 81, 30, 255};
+constexpr platform::Color4B kAccountStudyColour{0, 0, 0, 255};
+constexpr int kAccountScrollZ = 100;
+constexpr const char* kAccountTickKey = "tab5-tick";
 // The head picture's texture, replaced by the next download.
-constexpr const char* kHeadTexture = "net:headimg";
+constexpr const char* kAccountHeadTexture = "net:headimg";
 // The side of the head picture, in user-box heights: it fills the round frame on the box.
-constexpr float kHeadSide = 0.36f;
-constexpr int kHeadZ = 3;
+constexpr float kAccountHeadSide = 0.36f;
+constexpr int kAccountHeadZ = 3;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ Tab5::Tab5(MainTab& tabs) : TabPage(tabs) {
         paper = std::move(picture);
     mine_ = paper->contentSize();
     const float MW = mine_.width, MH = mine_.height;
-    platform::ScrollView* view = addScrollArea(bar, MH * s, kScrollZ);
+    platform::ScrollView* view = addScrollArea(bar, MH * s, kAccountScrollZ);
     view->setName("page");
     const float inner = view->innerContainerSize().height;
     paper->setPosition(MW * s * 0.5f, inner * 0.5f);
@@ -67,11 +67,11 @@ Tab5::Tab5(MainTab& tabs) : TabPage(tabs) {
     const auto at = [&](float fx, float fy) {
         return platform::Vec2{MW * s * fx, X + UH * s * fy};
     };
-    addLabel(*content, r, store().getString(keys::kUname), {10, kNameColour},
+    addLabel(*content, r, store().getString(keys::kUname), {10, kAccountNameColour},
              {at(0.2f, 0.8f), 1, 3, {0, 0.5f}})
         ->setName("nickname");
     study_ =
-        addLabel(*content, r, kStudyPrefix, {6, kStudyColour}, {at(0.2f, 0.42f), 1, 3, {0, 0.5f}});
+        addLabel(*content, r, kStudyPrefix, {6, kAccountStudyColour}, {at(0.2f, 0.42f), 1, 3, {0, 0.5f}});
     study_->setName("study");
     addFrame(*content, r, "agree_vbg.png", {at(0.2f, 0.22f), s, 3, {0, 0.5f}});
 
@@ -103,7 +103,7 @@ void Tab5::onEnter() {
     headReady_ = 0;
     labelsChanged_ = 0;
     studyText_.clear();
-    schedule([this](float) { tick(); }, kTick, kTickKey);
+    schedule([this](float) { tick(); }, kTick, kAccountTickKey);
     if (auto picture = ctx().api().headPicture())
         send(std::move(*picture), &Tab5::onHttpRequestRptImg);
     PullMyData();
@@ -139,16 +139,16 @@ void Tab5::tick() {
     if (headReady_ == 1) {
         headReady_ = 0;
         platform::Resources& r = res();
-        r.addTexture(kHeadTexture, std::move(headPixels_));
-        auto head = platform::Sprite::create(r, kHeadTexture);
+        r.addTexture(kAccountHeadTexture, std::move(headPixels_));
+        auto head = platform::Sprite::create(r, kAccountHeadTexture);
         if (head && head->contentSize().width > 0) {
             const float s = frame().s;
             const platform::Size size = head->contentSize();
-            head->setScale(cardHeight_ * kHeadSide * s / std::max(size.width, size.height));
+            head->setScale(cardHeight_ * kAccountHeadSide * s / std::max(size.width, size.height));
             head->setPosition(mine_.width * s * 0.1f, cardAt_.y + cardHeight_ * s * 0.15f);
             head->setName("headimg");
             // Over the user box, whose picture is opaque where the head goes.
-            content_->addChild(std::move(head), kHeadZ);
+            content_->addChild(std::move(head), kAccountHeadZ);
         }
     }
     if (labelsChanged_ == 1) {
