@@ -73,19 +73,24 @@ std::optional<std::string> GameServer::answer(const std::string& path, const std
     struct Route {
         const char* path;
         Handler handler;
+        // Whether the request is the user studying: browsing the library, a record, a mark,
+        // an endgame. Looking at one's own account is not, so the account page, which asks
+        // for the profile whenever the tabs open, neither adds study time nor keeps a
+        // sitting going.
+        Activity activity;
     };
     static constexpr Route kSignedIn[] = {
-        {"/api/getUserInfo", &GameServer::getUserInfo},
-        {"/api/cancelAccount", &GameServer::cancelAccount},
-        {"/api/getFolderList", &GameServer::getFolderList},
-        {"/api/getCblList", &GameServer::getCblList},
-        {"/api/getCbrList", &GameServer::getCbrList},
-        {"/api/getCbrInfo", &GameServer::getCbrInfo},
-        {"/api/operMyLabel", &GameServer::operMyLabel},
-        {"/api/getMyEndGameList", &GameServer::getMyEndGameList},
-        {"/api/getEndGameInfo", &GameServer::getEndGameInfo},
-        {"/api/setMyEndGame", &GameServer::setMyEndGame},
-        {"/api/getOpeningStats", &GameServer::getOpeningStats},
+        {"/api/getUserInfo", &GameServer::getUserInfo, Activity::Other},
+        {"/api/cancelAccount", &GameServer::cancelAccount, Activity::Other},
+        {"/api/getFolderList", &GameServer::getFolderList, Activity::Study},
+        {"/api/getCblList", &GameServer::getCblList, Activity::Study},
+        {"/api/getCbrList", &GameServer::getCbrList, Activity::Study},
+        {"/api/getCbrInfo", &GameServer::getCbrInfo, Activity::Study},
+        {"/api/operMyLabel", &GameServer::operMyLabel, Activity::Study},
+        {"/api/getMyEndGameList", &GameServer::getMyEndGameList, Activity::Study},
+        {"/api/getEndGameInfo", &GameServer::getEndGameInfo, Activity::Study},
+        {"/api/setMyEndGame", &GameServer::setMyEndGame, Activity::Study},
+        {"/api/getOpeningStats", &GameServer::getOpeningStats, Activity::Study},
     };
     const bool signInPath = path == "/api/getOldToken" || path == "/api/getWXToken";
     const Route* route = nullptr;
@@ -98,7 +103,7 @@ std::optional<std::string> GameServer::answer(const std::string& path, const std
     if (!form.utf8()) return failure(kStatusBadRequest, "form values must be UTF-8 text");
     if (path == "/api/getOldToken") return getOldToken(form, authorization);
     if (path == "/api/getWXToken") return getWXToken(form);
-    const auto user = storage_.authenticate(authorization, clock_());
+    const auto user = storage_.authenticate(authorization, clock_(), route->activity);
     if (user.failed()) return storageFailed();
     if (!user) return failure(kStatusSignInRefused, "sign-in required");
     return (this->*route->handler)(form, *user);

@@ -201,7 +201,7 @@ Stored<SignIn> Storage::renew(const std::string& openid, const std::string& pres
     return *issued;
 }
 
-Stored<User> Storage::authenticate(const std::string& token, std::int64_t now) {
+Stored<User> Storage::authenticate(const std::string& token, std::int64_t now, Activity activity) {
     if (token.empty()) return Stored<User>::missing();
     auto db = lease();
     if (!db) return fault("checking a token", db.error());
@@ -215,7 +215,7 @@ Stored<User> Storage::authenticate(const std::string& token, std::int64_t now) {
         return Stored<User>::missing();
     }
     User user = readUser(st, 0);
-    study_.note(user.id, st.integer(5), now);
+    if (activity == Activity::Study) study_.note(user.id, st.integer(5), now);
     return user;
 }
 

@@ -84,6 +84,8 @@ struct EndgameLevel {
 };
 
 enum class MarkState { Marked, Unmarked, NoSuchGame, Failed };
+// What a signed-in request is, for study time: only studying counts.
+enum class Activity { Study, Other };
 
 // What a storage call found: a value, nothing by that name, or a failure of the storage
 // itself (a full disk, a damaged file, a lock held too long). A failure is never reported as
@@ -151,8 +153,8 @@ class Storage {
     // that is current or expired less than the grace period ago; missing otherwise.
     Stored<SignIn> renew(const std::string& openid, const std::string& presented, std::int64_t now);
     // The user a current token belongs to, with the study time stored so far. A read only:
-    // the request is noted for study time, which is written out later.
-    Stored<User> authenticate(const std::string& token, std::int64_t now);
+    // a request of studying is noted for study time, which is written out later.
+    Stored<User> authenticate(const std::string& token, std::int64_t now, Activity activity);
 
     Stored<std::vector<FolderRow>> folders(std::int64_t cblType, std::int64_t offset,
                                            std::int64_t limit);

@@ -214,21 +214,51 @@ TEST_F(LibraryApiTest, SolvedLevelsAreKeptPerUser) {
     EXPECT_NE(statusOf(api("/api/setMyEndGame", "endId=999999&uid=" + uid_)), 1);
 }
 
-TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenRequestsOfOneSittingOnceWritten) {
-    const std::string body = "&uid=" + uid_;
-    ASSERT_EQ(statusOf(api("/api/getUserInfo", body)), 1);
-    now_ += 300;
-    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
-    now_ += 240;
-    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+// Study time is the gaps between the user's own requests of studying (library, records,
+// marks, endgames) within one sitting, as stored; the profile request is not studying.
+TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenStudyRequestsOfOneSittingOnceWritten) {
+    const std::string profile = "&uid=" + uid_;
+    const auto study = [&](std::int64_t seconds) {
+        now_ += seconds;
+        api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    };
+    const auto minutes = [&] {
+        EXPECT_TRUE(storage_->writeStudyTime());
+        const auto d = api("/api/getUserInfo", profile);
+        EXPECT_EQ(statusOf(d), 1);
+        return d["user"]["study"].GetInt();
+    };
+    study(0);
+    study(300);
+    study(240);
+    EXPECT_EQ(minutes(), 9);
+    for (int i = 0; i < 4; ++i) {  // twenty minutes on the account page alone
+        now_ += 300;
+        EXPECT_EQ(minutes(), 9);
+    }
+    study(60);  // the sitting ended twenty-one minutes after the last study
+    EXPECT_EQ(minutes(), 9);
+    study(120);
+    EXPECT_EQ(minutes(), 11);
+    study(24 * 3600);  // a day away is not study
+    EXPECT_EQ(minutes(), 11);
+}
+
+// Study time noted but not yet written out goes with a cancelled account: it never reaches
+// whoever signs up next, even should that account get the same id.
+TEST_F(LibraryApiTest, StudyTimeNotYetWrittenGoesWithACancelledAccount) {
+    const Session last = signInAs("latecomer");
+    const std::string uid = std::to_string(last.uid);
+    const std::string list = "cblType=1&pgno=0&pgsz=500";
+    call("/api/getFolderList", list, last.token);
+    now_ += 600;
+    call("/api/getFolderList", list, last.token);  // ten minutes, noted, not written
+    ASSERT_EQ(statusOf(call("/api/cancelAccount", "uid=" + uid, last.token)), 1);
+    const Session next = signInAs("successor");
     ASSERT_TRUE(storage_->writeStudyTime());
-    const auto d = api("/api/getUserInfo", body);
+    const auto d = call("/api/getUserInfo", "&uid=" + std::to_string(next.uid), next.token);
     ASSERT_EQ(statusOf(d), 1);
-    EXPECT_EQ(d["user"]["study"].GetInt(), 9);
-    now_ += 24 * 3600;  // a day away is not study
-    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
-    ASSERT_TRUE(storage_->writeStudyTime());
-    EXPECT_EQ(api("/api/getUserInfo", body)["user"]["study"].GetInt(), 9);
+    EXPECT_EQ(d["user"]["study"].GetInt(), 0);
 }
 
 TEST_F(LibraryApiTest, CancellingDeletesEverythingOfTheUserAndNothingOfAnyoneElse) {
@@ -245,8 +275,10 @@ TEST_F(LibraryApiTest, CancellingDeletesEverythingOfTheUserAndNothingOfAnyoneEls
         ASSERT_EQ(statusOf(call("/api/setMyEndGame", "endId=" + level + "&uid=" + uid, s->token)),
                   1);
     }
-    now_ += 300;  // some study time, counted
-    ASSERT_EQ(statusOf(api("/api/getUserInfo", "&uid=" + uid_)), 1);
+    now_ += 300;  // some study time, counted and stored
+    api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
+    ASSERT_TRUE(storage_->writeStudyTime());
+    ASSERT_EQ(api("/api/getUserInfo", "&uid=" + uid_)["user"]["study"].GetInt(), 5);
 
     ASSERT_EQ(statusOf(api("/api/cancelAccount", "uid=" + uid_)), 1);
     {

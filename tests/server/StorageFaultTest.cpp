@@ -134,14 +134,17 @@ TEST_F(StorageFaultTest, DamagedRecordsAndPagesAreStorageFailuresNotMissingGames
 TEST_F(StorageFaultTest, SignedInReadsDoNotWaitOnAWriterAndReportOnlyStoredStudyTime) {
     const Session s = signInAs("patient reader");
     const std::string body = "&uid=" + std::to_string(s.uid);
-    ASSERT_EQ(statusOf(call("/api/getUserInfo", body, s.token)), 1);
+    const std::string browse = "cblType=1&pgno=0&pgsz=10";  // studying, so it is noted
+    ASSERT_EQ(statusOf(call("/api/getFolderList", browse, s.token)), 1);
     Database writer(dbPath_);
     ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE; UPDATE users SET uname = uname"));
     now_ += 240;
     const auto started = std::chrono::steady_clock::now();
+    const auto studying = call("/api/getFolderList", browse, s.token);
     const auto during = call("/api/getUserInfo", body, s.token);
     // Well inside the 5 s a write would wait for the lock.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    ASSERT_EQ(statusOf(studying), 1);
     ASSERT_EQ(statusOf(during), 1);
     EXPECT_EQ(during["user"]["study"].GetInt(), 0) << "four minutes not yet stored";
     ASSERT_TRUE(writer.exec("COMMIT"));
