@@ -78,7 +78,10 @@ SurfacePtr decodeImage(std::string_view bytes, const ImageLimits& limits) {
     if (!size || !fits(size->width) || !fits(size->height)) return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr) return nullptr;
-    SurfacePtr surface(IMG_LoadTyped_RW(source, 1, png ? "PNG" : "JPG"));
+    // The format's own decoder: the general loader sniffs every format it knows, whatever
+    // the type asked for, and would hand a JPEG with "<svg" in it to the vector renderer.
+    SurfacePtr surface(png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source));
+    SDL_RWclose(source);
     // The header said one thing, the data another: trust neither.
     if (surface && (static_cast<std::uint32_t>(surface->w) != size->width ||
                     static_cast<std::uint32_t>(surface->h) != size->height))
