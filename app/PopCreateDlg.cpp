@@ -7,6 +7,7 @@
 #include "app/core/Toast.h"
 #include "net/Answer.h"
 #include "net/SignIn.h"
+#include "platform/KeyValueStore.h"
 #include "platform/core/Action.h"
 #include "platform/core/Director.h"
 
@@ -16,6 +17,14 @@ namespace {
 constexpr const char* kPopCancelled = "已注销！";
 constexpr const char* kPopCancelRefused = "注销失败，请重新登录后再试";
 constexpr const char* kPopCancelUnanswered = "网络连接失败，账号未注销";
+
+// What this device holds of an account the server has deleted: the sign-in, and the solves
+// it noted for the account, which the endgame scenes would otherwise send again under the
+// next sign-in and show as that user's progress.
+void forgetAccount(platform::KeyValueStore& store) {
+    net::forgetSignIn(store);
+    for (std::string_view key : {keys::kGameStr, keys::kEndUnsent}) store.setString(key, "");
+}
 
 DialogSpec popSpecOf(int type) {
     if (type == PopCreateDlg::kCancellation)
@@ -81,7 +90,7 @@ void PopCreateDlg::onCancelAnswer(const platform::HttpResponse& response) {
         return;
     }
     cancel_ = Cancel::Done;
-    net::forgetSignIn(ctx().store());
+    forgetAccount(ctx().store());
     toast(kPopCancelled);
     runAction(platform::Sequence::create(platform::DelayTime::create(kLogoutDelay),
                                          platform::CallFunc::create([this] { onLogout(); })));

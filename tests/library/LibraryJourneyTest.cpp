@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,22 +57,8 @@ class LibraryJourney : public AppJourney {
         return out;
     }
 
-    // The way from the main menu into a category: through the home tab once it is built.
-    static bool haveHomeTab() {
-        return std::filesystem::exists(std::string(TAVLON_SOURCE_DIR) + "/app/Tab1.cpp");
-    }
-    Values ways() {
-        const bool home = haveHomeTab();
-        return {{"ENTER_CATEGORY_1",
-                 home ? "tap text 中国象棋棋谱\nscene MainTab\ntap row 0\nscene FolderMenu"
-                      : "open FolderMenu\nscene FolderMenu"},
-                {"ENTER_CATEGORY_12",
-                 home ? "tap text 中国象棋棋谱\nscene MainTab\ntap row 1" : "open CblMenu"},
-                {"HOME", home ? "MainTab" : "ComingSoon"}};
-    }
-
-    Launch run(const std::string& name, Values values, const std::vector<std::string>& extra = {}) {
-        values.merge(ways());
+    Launch run(const std::string& name, const Values& values,
+               const std::vector<std::string>& extra = {}) {
         return launchWith(std::string(TAVLON_SOURCE_DIR) + "/tests/library/journeys/" + name,
                           values, extra);
     }
@@ -130,7 +115,6 @@ std::string start(const std::string& name, std::size_t characters = 4) {
     if (!(x)) GTEST_SKIP() << "the seed library is not there (no reference data)"
 
 TEST_F(LibraryJourney, DownToAGameAndBackUpEachListWhereItWasLeft) {
-    if (!haveHomeTab()) preset("cblType", "1");
     const auto folder = busiestFolder();
     REQUIRE_LIBRARY(folder);
     const auto cols = collections(1, folder->second.id);
@@ -158,7 +142,6 @@ TEST_F(LibraryJourney, DownToAGameAndBackUpEachListWhereItWasLeft) {
 }
 
 TEST_F(LibraryJourney, ALongListComesPageByPageAndReopensFarDown) {
-    if (!haveHomeTab()) preset("cblType", "1");
     const auto folder = busiestFolder();
     REQUIRE_LIBRARY(folder);
     const auto cols = collections(1, folder->second.id);
@@ -178,17 +161,12 @@ TEST_F(LibraryJourney, ALongListComesPageByPageAndReopensFarDown) {
 TEST_F(LibraryJourney, ACategoryWithoutFoldersOpensItsCollections) {
     const auto cols = collections(12, 0);
     REQUIRE_LIBRARY(!cols.empty());
-    if (!haveHomeTab()) {
-        preset("cblType", "12");
-        preset("folder", "0");
-    }
     const auto run = this->run("straight_to_collections.script",
                                {{"FIRST_COLLECTION", start(cols.front().name)}});
     EXPECT_TRUE(run) << run;
 }
 
 TEST_F(LibraryJourney, TheServerStopsMidWayAndRetryWorksOnceItIsBack) {
-    if (!haveHomeTab()) preset("cblType", "1");
     const auto folder = busiestFolder();
     REQUIRE_LIBRARY(folder);
     const auto cols = collections(1, folder->second.id);
@@ -230,7 +208,6 @@ TEST_F(LibraryJourney, AMarkedGameCarriesTheFeatherIntoTheViewer) {
 class LibraryAtSize : public LibraryJourney, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LibraryAtSize, EveryListShowsItsRows) {
-    if (!haveHomeTab()) preset("cblType", "1");
     const auto folder = busiestFolder();
     REQUIRE_LIBRARY(folder);
     const auto cols = collections(1, folder->second.id);
