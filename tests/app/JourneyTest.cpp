@@ -91,7 +91,7 @@ TEST_F(ShellJourney, BackOnTheLoginSceneLeavesTheApp) {
     EXPECT_TRUE(run) << run;
 }
 
-TEST_F(ShellJourney, TheMainMenuExitDialogAndThePlaceholders) {
+TEST_F(ShellJourney, TheMainMenuExitDialogAndWhereItsButtonsLead) {
     signIn();
     const auto run = launch("main_menu.script");
     EXPECT_TRUE(run) << run;

@@ -1,63 +1,44 @@
 // The tab container, the account page and its dialogs, as a person goes through them, against
 // a real server whose database the tests read.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "server/Sqlite.h"
 #include "tests/support/AppJourney.h"
 
 namespace {
 
 using tavlon_test::AppJourney;
 
-// The journey server's database, opened beside the running server (it keeps a WAL).
+// The journey server's database, opened beside the running server, with the statements the
+// tests write checked as they go.
 class ServerDatabase {
   public:
-    explicit ServerDatabase(const std::filesystem::path& file) {
-        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file;
-        sqlite3_busy_timeout(db_, 5000);
+    explicit ServerDatabase(const std::filesystem::path& file) : db_(file.string()) {
+        if (!db_.ok()) ADD_FAILURE() << "cannot open " << file << ": " << db_.error();
     }
-    ~ServerDatabase() { sqlite3_close(db_); }
-    ServerDatabase(const ServerDatabase&) = delete;
-    ServerDatabase& operator=(const ServerDatabase&) = delete;
-
     void exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (error ? error : "?");
-            sqlite3_free(error);
-        }
+        if (!db_.exec(sql.c_str())) ADD_FAILURE() << sql << ": " << db_.error();
     }
-    long long number(const std::string& sql) {
-        sqlite3_stmt* st = nullptr;
-        long long value = -1;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            value = sqlite3_column_int64(st, 0);
-        else
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
-        sqlite3_finalize(st);
-        return value;
+    std::int64_t number(const std::string& sql) {
+        auto st = db_.prepare(sql);
+        if (st.step()) return st.integer(0);
+        ADD_FAILURE() << sql << ": " << (st.failed() ? st.error() : "no row");
+        return -1;
     }
 
   private:
-    sqlite3* db_ = nullptr;
+    server::Database db_;
 };
 
 class TabsJourney : public AppJourney {
   protected:
     ServerDatabase database() { return ServerDatabase(dir() / "server" / "tavlon.db"); }
-    int requests(const std::string& path) {
-        const std::string log = serverLog();
-        int count = 0;
-        for (auto at = log.find("POST " + path + " "); at != std::string::npos;
-             at = log.find("POST " + path + " ", at + 1))
-            ++count;
-        return count;
-    }
     static int occurrences(const std::string& text, const std::string& part) {
         int count = 0;
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -133,28 +114,25 @@ TEST_F(TabsJourney, CancellingTheAccountDeletesItOnTheServerAndTheNextStartNeeds
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM endgame_solved WHERE user_id = " + again), 0);
 }
 
-// The screens at a middle-sized and a large phone, kept for the eye in the shots folder
-// (TAVLON_KEEP_SHOTS=DIR copies them there).
-TEST_F(TabsJourney, EveryScreenDrawsAtBothPhoneSizes) {
+// The screens at a middle-sized and a large phone, for the eye (TAVLON_JOURNEY_SHOTS keeps
+// them).
+class TabsAtSize : public TabsJourney, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TabsAtSize, EveryScreenDraws) {
     signIn();
-    for (const char* size : {"540x960", "1080x1920"}) {
-        SCOPED_TRACE(size);
-        const auto run = launch("screens.script", {"--size", size});
-        ASSERT_TRUE(run) << run;
-        const auto shots = dir() / "shots";
-        for (const char* name :
-             {"menu.png", "exit-dialog.png", "tab1-home.png", "tab2-share-dialog.png", "tab3.png",
-              "tab4-introduction.png", "tab5-account.png", "tab5-cancel-dialog.png"})
-            EXPECT_TRUE(std::filesystem::exists(shots / name)) << name;
-        if (const char* keep = std::getenv("TAVLON_KEEP_SHOTS")) {
-            const auto into = std::filesystem::path(keep) / size;
-            std::filesystem::create_directories(into);
-            std::filesystem::copy(shots, into,
-                                  std::filesystem::copy_options::overwrite_existing |
-                                      std::filesystem::copy_options::recursive);
-        }
-        std::filesystem::remove_all(shots);
-    }
+    const auto run = launch("screens.script", {"--size", GetParam()});
+    ASSERT_TRUE(run) << run;
+    for (const char* name :
+         {"menu.png", "exit-dialog.png", "tab1-home.png", "tab2-share-dialog.png", "tab3.png",
+          "tab4-introduction.png", "tab5-account.png", "tab5-cancel-dialog.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir() / "shots" / name)) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TabsAtSize, ::testing::Values("540x960", "1080x1920"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), 'x', '_');
+                             return name;
+                         });
 
 }  // namespace

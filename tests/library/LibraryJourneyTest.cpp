@@ -63,16 +63,6 @@ class LibraryJourney : public AppJourney {
                           values, extra);
     }
 
-    // How many requests for `path` the server has answered.
-    int requests(const std::string& path) {
-        const std::string log = serverLog();
-        int count = 0;
-        for (auto at = log.find("POST " + path + " "); at != std::string::npos;
-             at = log.find("POST " + path + " ", at + 1))
-            ++count;
-        return count;
-    }
-
     // The folder of category 1 with the most collections, and its row.
     std::optional<std::pair<int, Entry>> busiestFolder() {
         const auto list = folders(1);
