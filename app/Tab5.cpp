@@ -22,8 +22,9 @@ constexpr int kAccountScrollZ = 100;
 constexpr const char* kAccountTickKey = "tab5-tick";
 // The head picture's texture, replaced by the next download.
 constexpr const char* kAccountHeadTexture = "net:headimg";
-// The side of the head picture, in user-box heights: it fills the round frame on the box.
-constexpr float kAccountHeadSide = 0.36f;
+// The side of the head picture, cut to a disc, in user-box heights: it fills the round frame
+// on the box up to the frame's line.
+constexpr float kAccountHeadSide = 0.385f;
 constexpr int kAccountHeadZ = 3;
 
 }  // namespace
@@ -70,8 +71,8 @@ Tab5::Tab5(MainTab& tabs) : TabPage(tabs) {
     addLabel(*content, r, store().getString(keys::kUname), {10, kAccountNameColour},
              {at(0.2f, 0.8f), 1, 3, {0, 0.5f}})
         ->setName("nickname");
-    study_ =
-        addLabel(*content, r, kStudyPrefix, {6, kAccountStudyColour}, {at(0.2f, 0.42f), 1, 3, {0, 0.5f}});
+    study_ = addLabel(*content, r, kStudyPrefix, {6, kAccountStudyColour},
+                      {at(0.2f, 0.42f), 1, 3, {0, 0.5f}});
     study_->setName("study");
     addFrame(*content, r, "agree_vbg.png", {at(0.2f, 0.22f), s, 3, {0, 0.5f}});
 
@@ -131,7 +132,8 @@ void Tab5::onHttpRequestCompleted(const platform::HttpResponse& response) {
 void Tab5::onHttpRequestRptImg(const platform::HttpResponse& response) {
     // What came is a picture only if it decodes as one, within the size a head picture has.
     if (!response.succeeded || response.responseCode != 200) return;
-    headPixels_ = platform::decodeImage(response.body);
+    if (const platform::SurfacePtr picture = platform::decodeImage(response.body))
+        headPixels_ = platform::cutToDisc(*picture);
     if (headPixels_) headReady_ = 1;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -87,6 +89,35 @@ SurfacePtr decodeImage(std::string_view bytes, const ImageLimits& limits) {
                     static_cast<std::uint32_t>(surface->h) != size->height))
         return nullptr;
     return surface;
+}
+
+SurfacePtr cutToDisc(const SDL_Surface& picture) {
+    const int side = std::min(picture.w, picture.h);
+    if (side <= 0) return nullptr;
+    SurfacePtr disc(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!disc) return nullptr;
+    SDL_Rect middle{(picture.w - side) / 2, (picture.h - side) / 2, side, side};
+    // A plain copy: the picture's own alpha is kept, not blended onto the clear square.
+    SDL_Surface* source = const_cast<SDL_Surface*>(&picture);  // SDL reads it only
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool copied = SDL_BlitSurface(source, &middle, disc.get(), nullptr) == 0;
+    SDL_SetSurfaceBlendMode(source, mode);
+    if (!copied || SDL_LockSurface(disc.get()) != 0) return nullptr;
+    const double radius = side / 2.0;
+    auto* rows = static_cast<std::uint8_t*>(disc->pixels);
+    for (int y = 0; y < side; ++y) {
+        std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(y) * disc->pitch;
+        for (int x = 0; x < side; ++x) {
+            const double out = std::hypot(x + 0.5 - radius, y + 0.5 - radius) - radius;
+            const double cover = std::clamp(0.5 - out, 0.0, 1.0);
+            std::uint8_t& alpha = row[x * 4 + 3];  // RGBA32: alpha is the fourth byte
+            alpha = static_cast<std::uint8_t>(std::lround(alpha * cover));
+        }
+    }
+    SDL_UnlockSurface(disc.get());
+    return disc;
 }
 
 }  // namespace platform

@@ -16,4 +16,9 @@ struct ImageLimits {
 // claims a huge picture costs nothing), or data that does not decode.
 SurfacePtr decodeImage(std::string_view bytes, const ImageLimits& limits = {});
 
+// The largest disc in the middle of a picture, on a square as wide as the picture's shorter
+// side, clear outside it with a soft edge one pixel wide: a portrait for a round frame. Gives
+// null when the pixels cannot be converted.
+SurfacePtr cutToDisc(const SDL_Surface& picture);
+
 }  // namespace platform

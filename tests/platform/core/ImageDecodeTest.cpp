@@ -1,9 +1,12 @@
 // Pictures from outside: PNG and JPEG decode; anything else, anything cut short, and anything
 // whose header claims a picture beyond the limits gives none, before it is decompressed.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/core/ImageDecode.h"
 #include "tests/support/PictureBytes.h"
@@ -63,6 +66,29 @@ TEST(ImageDecode, DecodesPngAndJpegWithinTheLimitsAndNothingElse) {
         EXPECT_EQ(picture->w, c.width);
         EXPECT_EQ(picture->h, c.height);
     }
+}
+
+// A portrait for a round frame: the middle square of a wide picture, opaque inside the disc
+// (nearly so at its edge), clear in the corners, its colours untouched.
+TEST(ImageDecode, CutsTheMiddleDiscOutOfAPicture) {
+    const platform::SurfacePtr picture = platform::decodeImage(png(30, 20));
+    ASSERT_NE(picture, nullptr);
+    const platform::SurfacePtr disc = platform::cutToDisc(*picture);
+    ASSERT_NE(disc, nullptr);
+    ASSERT_EQ(disc->w, 20);
+    ASSERT_EQ(disc->h, 20);
+    const auto pixel = [&](int x, int y) {
+        const auto* at = static_cast<const std::uint8_t*>(disc->pixels) + y * disc->pitch + x * 4;
+        return std::array<int, 4>{at[0], at[1], at[2], at[3]};
+    };
+    EXPECT_EQ(pixel(10, 10), (std::array<int, 4>{51, 102, 153, 255}));
+    EXPECT_GT(pixel(0, 10)[3], 240) << "the disc reaches the edge";
+    EXPECT_GT(pixel(10, 19)[3], 240);
+    for (const auto& [x, y] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {2, 2}})
+        EXPECT_EQ(pixel(x, y)[3], 0) << x << "," << y;
+    const int edge = pixel(2, 3)[3];  // partly in the disc
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, 255);
 }
 
 }  // namespace
