@@ -19,11 +19,12 @@ constexpr const char* kPopCancelRefused = "注销失败，请重新登录后再�
 constexpr const char* kPopCancelUnanswered = "网络连接失败，账号未注销";
 
 // What this device holds of an account the server has deleted: the sign-in, and the solves
-// it noted for the account, which the endgame scenes would otherwise send again under the
-// next sign-in and show as that user's progress.
+// and hints it noted for the account, which the endgame scenes would otherwise send again
+// under the next sign-in and show as that user's progress.
 void forgetAccount(platform::KeyValueStore& store) {
     net::forgetSignIn(store);
-    for (std::string_view key : {keys::kGameStr, keys::kEndUnsent}) store.setString(key, "");
+    for (std::string_view key : {keys::kGameStr, keys::kEndUnsent, keys::kEndHints})
+        store.setString(key, "");
 }
 
 DialogSpec popSpecOf(int type) {

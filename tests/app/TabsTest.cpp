@@ -191,6 +191,7 @@ TEST_F(TabsTest, ACancellationThatFailsKeepsTheAccountAndTheDialogAndSaysWhy) {
 TEST_F(TabsTest, ACancellationTheServerConfirmsForgetsTheSignInThenOpensTheLoginScene) {
     store_.setString("gameStr", "1,3|2,1");
     store_.setString("endUnsent", "17");
+    store_.setString("endHints", "1,3,2");
     openTab(4);
     settle();
     press("cancel");
@@ -198,7 +199,8 @@ TEST_F(TabsTest, ACancellationTheServerConfirmsForgetsTheSignInThenOpensTheLogin
     pressTag(72);
     settle();
     EXPECT_TRUE(shows("已注销！"));
-    for (const char* key : {"openid", "token", "uid", "uname", "headimg", "gameStr", "endUnsent"})
+    for (const char* key :
+         {"openid", "token", "uid", "uname", "headimg", "gameStr", "endUnsent", "endHints"})
         EXPECT_EQ(store_.getString(key), "") << key;
     EXPECT_EQ(store_.getString("logout"), "1");
     pressTag(56);  // the dialog's cancel does not bring back a page of an account now gone
