@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/ActionPages.h"
 #include "app/PopCreateDlg.h"
 #include "app/Tab1.h"
 #include "app/Tab4.h"

@@ -39,6 +39,8 @@ class MainTab : public SceneBase {
     AppContext& context() const { return ctx(); }
     // For the pages: leaves the container for another scene (later calls are ignored).
     void open(std::string_view sceneName) { go(sceneName); }
+    // The share dialog over the container (the share tab, and the share page's button).
+    void openShareDialog();
 
   protected:
     void init() override;
@@ -48,7 +50,6 @@ class MainTab : public SceneBase {
     void addTabBar(platform::Vec2 c, float s, float bottom);
     void onChangedRadioButtonBoomBgSelect(platform::RadioButton& button,
                                           platform::RadioButtonEvent event);
-    void openShareDialog();
 
     int current_ = 0;
     float countdown_ = 0;

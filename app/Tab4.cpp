@@ -7,9 +7,6 @@
 namespace app {
 namespace {
 
-constexpr platform::Color4B kIntroTitleColour{253, 188, 37, 255};
-// As large as the titles drawn into the other pages' title pictures.
-constexpr float kIntroTitleSize = 14;
 constexpr int kIntroScrollZ = 100;
 
 }  // namespace
@@ -19,8 +16,7 @@ Tab4::Tab4(MainTab& tabs) : TabPage(tabs) {
     platform::Resources& r = res();
     const float s = frame().s;
     const TopBar bar = addTopBar();
-    addLabel(*this, r, "说明", {kIntroTitleSize, kIntroTitleColour, "fonts/fzc.ttf"}, {bar.titleAt(), s, 2})
-        ->setName("title");
+    addTitle(bar, "说明");
 
     // The paper and the text on it, in one layer that scrolls.
     auto content = platform::Node::create();

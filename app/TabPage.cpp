@@ -11,6 +11,13 @@
 #include "platform/core/StoreValues.h"
 
 namespace app {
+namespace {
+
+constexpr platform::Color4B kPageTitleColour{253, 188, 37, 255};
+// As large as the titles drawn into the other pages' title pictures.
+constexpr float kPageTitleSize = 14;
+
+}  // namespace
 
 TabPage::TabPage(MainTab& tabs) : tabs_(tabs) {
     const VisibleArea area = VisibleArea::of(ctx().director());
@@ -49,6 +56,14 @@ TabPage::TopBar TabPage::addTopBar() {
     bar.at = {frame_.centre.x, frame_.topY - bar.height * s * 0.5f};
     top->setPosition(bar.at);
     return bar;
+}
+
+platform::Label* TabPage::addTitle(const TopBar& bar, std::string_view text) {
+    platform::Label* title =
+        addLabel(*this, res(), text, {kPageTitleSize, kPageTitleColour, "fonts/fzc.ttf"},
+                 {bar.titleAt(), frame_.s, 2});
+    title->setName("title");
+    return title;
 }
 
 platform::Size TabPage::areaSize(const TopBar& bar) const {

@@ -8,6 +8,7 @@
 
 namespace platform {
 class KeyValueStore;
+class Label;
 class Resources;
 class ScrollView;
 }  // namespace platform
@@ -51,6 +52,8 @@ class TabPage : public platform::Node {
     const Frame& frame() const { return frame_; }
 
     TopBar addTopBar();
+    // A page title written on the top bar (the pages without a title picture).
+    platform::Label* addTitle(const TopBar& bar, std::string_view text);
     // A scroll view over the page area under the top bar, down to the tab bar; its inner
     // container is `innerHeight` high, or as high as the view when that is more.
     platform::ScrollView* addScrollArea(const TopBar& bar, float innerHeight, int z);
@@ -60,16 +63,6 @@ class TabPage : public platform::Node {
   private:
     MainTab& tabs_;
     Frame frame_;
-};
-
-// The second and third pages: their tabs are actions (share, rate), so they show nothing.
-class Tab2 : public TabPage {
-  public:
-    using TabPage::TabPage;
-};
-class Tab3 : public TabPage {
-  public:
-    using TabPage::TabPage;
 };
 
 }  // namespace app

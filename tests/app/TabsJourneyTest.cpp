@@ -51,10 +51,11 @@ TEST_F(TabsJourney, TabsRememberTheirPlaceShareTwiceAndAskTheHostToRate) {
     signIn();
     const auto run = launch("tabs.script");
     ASSERT_TRUE(run) << run;
-    // The desktop host put each share where it can be pasted, and opened the rating page once.
+    // The desktop host put each share where it can be pasted, and opened the rating page for the
+    // tab and for its page's button.
     EXPECT_EQ(occurrences(run.output, "[host] share to chat: 棋友甲 "), 1) << run;
     EXPECT_EQ(occurrences(run.output, "[host] share to timeline: 棋友甲 "), 1) << run;
-    EXPECT_EQ(occurrences(run.output, "[host] open page: "), 1) << run;
+    EXPECT_EQ(occurrences(run.output, "[host] open page: "), 2) << run;
     // Every entry to the container asks for the profile (three entries).
     EXPECT_EQ(requests("/api/getUserInfo"), 3);
 }
