@@ -39,10 +39,14 @@ class CurrentProvider final : public server::AccessTokenVerifier {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A provider per input, so grants of earlier inputs neither pile up nor run out.
     static CurrentProvider current;
     static fuzzing::ServerWorld world(current, kNow);
-    const server::SignInService provider({kAppId, kSecret}, [] { return kNow; });
+    // The provider's clock moves on by hours per input, so the grants of earlier inputs have
+    // expired and are dropped instead of piling up in the database.
+    static std::int64_t providerNow = kNow;
+    providerNow += 3 * 3600;
+    const server::SignInService provider({kAppId, kSecret}, *world.storage,
+                                         [] { return providerNow; });
     current.provider = &provider;
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -9,22 +9,23 @@ LibraryWriter::LibraryWriter(const std::string& path)
     : db_(path),
       refused_(db_.ok() ? prepareDatabase(db_) : db_.error()),
       insertFolder_(
-          db_.prepare("INSERT OR IGNORE INTO folders(cbl_type, name, sort_key, is_new, date_str) "
-                      "VALUES(?,?,?,?,?)")),
+          db_.prepare("INSERT INTO folders(cbl_type, name, sort_key, is_new, date_str) "
+                      "VALUES(?,?,?,?,?) ON CONFLICT DO NOTHING")),
       selectFolder_(db_.prepare("SELECT id FROM folders WHERE cbl_type = ? AND name = ?")),
       insertCollection_(
-          db_.prepare("INSERT OR IGNORE INTO collections(cbl_type, folder_id, name, sort_key) "
-                      "VALUES(?,?,?,?)")),
+          db_.prepare("INSERT INTO collections(cbl_type, folder_id, name, sort_key) "
+                      "VALUES(?,?,?,?) ON CONFLICT DO NOTHING")),
       selectCollection_(db_.prepare(
           "SELECT id FROM collections WHERE cbl_type = ? AND folder_id = ? AND name = ?")),
       selectGame_(db_.prepare("SELECT id FROM games WHERE source_id = ?")),
       insertGame_(db_.prepare(
-          "INSERT OR IGNORE INTO games(source_id, event, title, plies, record, record_size) "
-          "VALUES(?,?,?,?,?,?)")),
+          "INSERT INTO games(source_id, event, title, plies, record, record_size) "
+          "VALUES(?,?,?,?,?,?) ON CONFLICT DO NOTHING")),
       append_(
-          db_.prepare("INSERT OR IGNORE INTO collection_games(collection_id, position, game_id) "
-                      "SELECT ?, COALESCE(MAX(position) + 1, 0), ? FROM collection_games "
-                      "WHERE collection_id = ?")) {}
+          db_.prepare("INSERT INTO collection_games(collection_id, position, game_id) "
+                      "SELECT CAST(? AS BIGINT), COALESCE(MAX(position) + 1, 0), "
+                      "CAST(? AS BIGINT) FROM collection_games WHERE collection_id = ? "
+                      "ON CONFLICT DO NOTHING")) {}
 
 bool LibraryWriter::begin() {
     if (!ok()) return false;
@@ -42,10 +43,10 @@ bool LibraryWriter::commit() {
                   "g WHERE g.collection_id = collections.id)") ||
         !tx_->commit())
         return false;
-    // The import is one large transaction; fold it into the database file now rather than
-    // leave a WAL the size of the library until the next checkpoint. Best effort: the data
-    // is committed either way.
-    db_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The import is one large transaction; settle it now (SQLite: fold it into the file rather
+    // than leave a log the size of the library until the next checkpoint). Best effort: the
+    // data is committed either way.
+    db_.settle();
     return true;
 }
 

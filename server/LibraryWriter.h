@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "server/Sqlite.h"
+#include "server/Database.h"
 
 namespace server {
 

@@ -10,7 +10,7 @@
 #include "records/ChessModel.h"
 #include "records/LineWalk.h"
 #include "server/Compression.h"
-#include "server/Sqlite.h"
+#include "server/Database.h"
 
 namespace server {
 namespace {
@@ -148,18 +148,24 @@ std::vector<OpeningIndexBuilder::Row> OpeningIndexBuilder::rows() const {
 
 bool OpeningIndexBuilder::write(Database& db, const std::vector<Row>& rows) const {
     if (!db.exec("DELETE FROM opening_moves")) return false;
-    Statement insert = db.prepare(
-        "INSERT INTO opening_moves(position, move, games, red_wins, draws, black_wins, mirrored) "
-        "VALUES(?,?,?,?,?,?,?)");
-    if (!insert.ok()) return false;
+    auto insert = db.bulkInsert(
+        "opening_moves",
+        {"position", "move", "games", "red_wins", "draws", "black_wins", "mirrored"});
     // In key order, so every row lands at the end of the table's tree.
     for (const Row& r : rows) {
-        insert.bind(r.key).bind(r.move).bind(r.games).bind(r.redWins).bind(r.draws);
-        insert.bind(r.blackWins).bind(r.mirrored);
-        if (!insert.run()) return false;
-        insert.reset();
+        insert->integer(r.key);
+        insert->integer(r.move);
+        insert->integer(r.games);
+        insert->integer(r.redWins);
+        insert->integer(r.draws);
+        insert->integer(r.blackWins);
+        insert->integer(r.mirrored);
+        if (!insert->endRow()) return false;
     }
-    Statement mark = db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+    if (!insert->finish()) return false;
+    Statement mark = db.prepare(
+        "INSERT INTO meta(key, value) VALUES(?, ?) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     return mark.bind(kStampKey).bind(stamp(maxPlies_)).run();
 }
 

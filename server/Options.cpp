@@ -30,7 +30,8 @@ bool readInt(std::string_view text, long low, long high, long& out) {
 }  // namespace
 
 const char* usage() {
-    return "usage: tavlon-server [--help] [import] [--db FILE] [--seed DIR] [--data-dir DIR]\n"
+    return "usage: tavlon-server [--help] [import] [--db FILE|postgresql://USER@HOST:PORT/DB]\n"
+           "                     [--seed DIR] [--data-dir DIR]\n"
            "                     [--host ADDR] [--port N] [--signin-port N|off]\n"
            "                     [--threads N] [--max-body BYTES] [--token-days N]\n"
            "                     [--signin-verify https://HOST[:PORT]] [--signin-ca FILE]\n"

@@ -10,7 +10,7 @@ namespace server {
 struct Options {
     bool importOnly = false;  // the "import" subcommand
     std::string dataDir;      // certificate, sign-in settings and the default database
-    std::string db;           // database file
+    std::string db;           // database file, or a postgresql:// URL
     std::string seed;         // reference data folder
     std::string host = "127.0.0.1";
     int port = 8080;

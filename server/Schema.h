@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/Sqlite.h"
+#include "server/Database.h"
 
 namespace server {
 

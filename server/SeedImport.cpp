@@ -28,6 +28,37 @@ board::Parsed<ImportReport> importSeed(const std::string& dbPath, const ImportOp
     return board::Parsed<ImportReport>::ok(std::move(report));
 }
 
+namespace {
+constexpr std::int64_t kLibraryLock = 0x54564C4E0002;
+}
+
+LibraryTurn::LibraryTurn(const std::string& location,
+                         const std::function<void(std::string_view)>& waiting) {
+    if (!isPostgresUrl(location)) {
+        held_ = true;
+        return;
+    }
+    db_ = std::make_unique<Database>(location);
+    if (!db_->ok()) {
+        error_ = db_->error();
+        return;
+    }
+    auto attempt = db_->prepare("SELECT pg_try_advisory_lock(?)");
+    if (attempt.bind(kLibraryLock).step() && attempt.integer(0) == 1) {
+        held_ = true;
+        return;
+    }
+    if (waiting) waiting("another server is preparing the library; waiting for it");
+    auto wait = db_->prepare("SELECT pg_advisory_lock(?)");
+    held_ = wait.bind(kLibraryLock).step();
+    if (!held_) error_ = db_->lastError();
+}
+
+// Closing the connection would free the lock too; unlocking says so at once.
+LibraryTurn::~LibraryTurn() {
+    if (db_ && held_) db_->prepare("SELECT pg_advisory_unlock(?)").bind(kLibraryLock).step();
+}
+
 board::Parsed<OpeningIndexReport> indexOpenings(const std::string& dbPath) {
     LibraryWriter writer(dbPath);
     if (!writer.ok() || !writer.begin())

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/Parsed.h"
+#include "server/Database.h"
 #include "server/OpeningIndex.h"
 
 namespace server {
@@ -35,6 +38,27 @@ board::Parsed<ImportReport> importSeed(const std::string& dbPath, const ImportOp
 // Builds the opening explorer's index again from the library's games (a database made before
 // the index, or with another ply limit); the import itself builds it as its last step.
 board::Parsed<OpeningIndexReport> indexOpenings(const std::string& dbPath);
+
+// The library's upkeep at a server's start (the import into an empty library, the opening
+// index) is done by one server at a time: several started at once over one PostgreSQL
+// database take turns, so one imports and the others wait and then find the library there.
+// An advisory lock on a connection of its own, held while the object lives; a SQLite file
+// has one server, and nothing to wait for.
+class LibraryTurn {
+  public:
+    // Waits for the turn; `waiting` is told once when another server holds it.
+    LibraryTurn(const std::string& location, const std::function<void(std::string_view)>& waiting);
+    ~LibraryTurn();
+    LibraryTurn(const LibraryTurn&) = delete;
+    LibraryTurn& operator=(const LibraryTurn&) = delete;
+    bool held() const { return held_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    std::unique_ptr<Database> db_;
+    bool held_ = false;
+    std::string error_;
+};
 
 // The two halves, on an open writer inside its transaction.
 bool importGames(LibraryWriter& writer, const ImportOptions& options, ImportReport& report);

@@ -51,12 +51,6 @@ std::string SignInService::openidFor(const std::string& nickname) const {
     return openid;
 }
 
-void SignInService::prune(std::int64_t now) const {
-    for (auto* table : {&codes_, &accessTokens_})
-        for (auto it = table->begin(); it != table->end();)
-            it = it->second.expires <= now ? table->erase(it) : std::next(it);
-}
-
 std::string SignInService::authorize(const std::string& appId, const std::string& nickname,
                                      const std::string& headimgurl) const {
     if (!constantTimeEquals(appId, config_.appId)) return error(kInvalidAppId, "invalid appid");
@@ -67,16 +61,20 @@ std::string SignInService::authorize(const std::string& appId, const std::string
     const auto code = randomHex(16);
     if (!code) return error(kSystemBusy, "system error");
     const std::int64_t now = clock_();
-    std::lock_guard lock(mutex_);
-    prune(now);
-    if (codes_.size() >= kMaxOutstanding) return error(kSystemBusy, "too many pending codes");
-    codes_[*code] =
-        Grant{{openidFor(nickname), nickname, headimgurl}, now + config_.codeLifetimeSeconds};
+    const Grant grant{openidFor(nickname), nickname, headimgurl, now + config_.codeLifetimeSeconds};
+    switch (storage_.storeGrant(GrantKind::Code, *code, grant, now, kMaxOutstanding)) {
+        case GrantStored::Stored:
+            break;
+        case GrantStored::Full:
+            return error(kSystemBusy, "too many pending codes");
+        case GrantStored::Failed:
+            return error(kSystemBusy, "system error");
+    }
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
     put(w, "code", *code);
-    put(w, "openid", codes_[*code].profile.openid);
+    put(w, "openid", grant.openid);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -87,20 +85,26 @@ std::string SignInService::accessToken(const std::string& appId, const std::stri
     if (!constantTimeEquals(appId, config_.appId)) return error(kInvalidAppId, "invalid appid");
     if (!constantTimeEquals(secret, config_.secret)) return error(kInvalidSecret, "invalid secret");
     if (grantType != "authorization_code") return error(kInvalidGrantType, "invalid grant_type");
+    if (code.empty()) return error(kInvalidCode, "invalid code");
     const std::int64_t now = clock_();
-    std::lock_guard lock(mutex_);
-    const auto it = codes_.find(code);
-    if (it == codes_.end()) return error(kInvalidCode, "invalid code");
-    const Grant grant = it->second;
     // A code is spent by its first use, whether or not it had expired.
-    codes_.erase(it);
-    if (grant.expires <= now) return error(kCodeUsed, "code been used or expired");
+    const auto spent = storage_.spendGrant(GrantKind::Code, code);
+    if (spent.failed()) return error(kSystemBusy, "system error");
+    if (!spent) return error(kInvalidCode, "invalid code");
+    if (spent->expires <= now) return error(kCodeUsed, "code been used or expired");
     const auto token = randomHex(32);
     const auto refresh = randomHex(32);
     if (!token || !refresh) return error(kSystemBusy, "system error");
-    prune(now);
-    if (accessTokens_.size() >= kMaxOutstanding) return error(kSystemBusy, "too many tokens");
-    accessTokens_[*token] = Grant{grant.profile, now + config_.accessLifetimeSeconds};
+    Grant access = *spent;
+    access.expires = now + config_.accessLifetimeSeconds;
+    switch (storage_.storeGrant(GrantKind::Access, *token, access, now, kMaxOutstanding)) {
+        case GrantStored::Stored:
+            break;
+        case GrantStored::Full:
+            return error(kSystemBusy, "too many tokens");
+        case GrantStored::Failed:
+            return error(kSystemBusy, "system error");
+    }
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -108,7 +112,7 @@ std::string SignInService::accessToken(const std::string& appId, const std::stri
     w.Key("expires_in");
     w.Int64(config_.accessLifetimeSeconds);
     put(w, "refresh_token", *refresh);
-    put(w, "openid", grant.profile.openid);
+    put(w, "openid", access.openid);
     put(w, "scope", "snsapi_userinfo");
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
@@ -117,11 +121,12 @@ std::string SignInService::accessToken(const std::string& appId, const std::stri
 std::string SignInService::userInfo(const std::string& accessToken,
                                     const std::string& openid) const {
     const std::int64_t now = clock_();
-    std::lock_guard lock(mutex_);
-    const auto it = accessTokens_.find(accessToken);
-    if (it == accessTokens_.end()) return error(kInvalidCredential, "invalid credential");
-    if (it->second.expires <= now) return error(kAccessTokenExpired, "access_token expired");
-    const Profile& p = it->second.profile;
+    const auto grant =
+        accessToken.empty() ? Stored<Grant>::missing() : storage_.findGrant(GrantKind::Access, accessToken);
+    if (grant.failed()) return error(kSystemBusy, "system error");
+    if (!grant) return error(kInvalidCredential, "invalid credential");
+    if (grant->expires <= now) return error(kAccessTokenExpired, "access_token expired");
+    const Grant& p = *grant;
     if (p.openid != openid) return error(kInvalidOpenid, "invalid openid");
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
@@ -145,10 +150,8 @@ std::string SignInService::userInfo(const std::string& accessToken,
 bool SignInService::confirms(const std::string& accessToken, const std::string& openid) const {
     if (accessToken.empty() || openid.empty()) return false;
     const std::int64_t now = clock_();
-    std::lock_guard lock(mutex_);
-    const auto it = accessTokens_.find(accessToken);
-    return it != accessTokens_.end() && it->second.expires > now &&
-           it->second.profile.openid == openid;
+    const auto grant = storage_.findGrant(GrantKind::Access, accessToken);
+    return grant && grant->expires > now && grant->openid == openid;
 }
 
 namespace {

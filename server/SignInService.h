@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "server/GameServer.h"
+#include "server/Storage.h"
 
 namespace server {
 
@@ -25,11 +23,12 @@ struct SignInConfig {
 // Development stand-in for the WeChat OAuth provider. It answers the two endpoints the
 // app's bridge calls, with their query keys, and lets the desktop host obtain an
 // authorisation code for a nickname of its choosing. Codes work once; AppID and secret are
-// checked. State lives in memory: after a restart users simply authorise again.
+// checked. Codes and access tokens live in the storage's database (as digests), so several
+// servers over one database are one provider: a code from one is taken by another.
 class SignInService : public AccessTokenVerifier {
   public:
-    explicit SignInService(SignInConfig config, Clock clock = systemSeconds)
-        : config_(std::move(config)), clock_(std::move(clock)) {}
+    SignInService(SignInConfig config, Storage& storage, Clock clock = systemSeconds)
+        : config_(std::move(config)), storage_(storage), clock_(std::move(clock)) {}
 
     // GET /sns/oauth2/access_token, /sns/userinfo, /sns/auth and /dev/authorize.
     void mount(HttpServer& https) const;
@@ -47,22 +46,9 @@ class SignInService : public AccessTokenVerifier {
     std::string openidFor(const std::string& nickname) const;
 
   private:
-    struct Profile {
-        std::string openid;
-        std::string nickname;
-        std::string headimgurl;
-    };
-    struct Grant {
-        Profile profile;
-        std::int64_t expires = 0;
-    };
-    void prune(std::int64_t now) const;  // caller holds mutex_
-
     SignInConfig config_;
+    Storage& storage_;
     Clock clock_;
-    mutable std::mutex mutex_;
-    mutable std::map<std::string, Grant> codes_;
-    mutable std::map<std::string, Grant> accessTokens_;
 };
 
 }  // namespace server

@@ -54,13 +54,14 @@ std::unique_ptr<Storage> Storage::open(const std::string& path, std::string& err
     std::unique_ptr<Storage> storage(new Storage(path, std::move(settings)));
     auto db = std::make_unique<Database>(path);
     if (!db->ok()) {
-        error = "cannot open database " + path + ": " + db->error();
+        error = "cannot open database " + displayLocation(path) + ": " + db->error();
         return nullptr;
     }
     if (const std::string refused = prepareDatabase(*db); !refused.empty()) {
-        error = "database " + path + " " + refused;
+        error = "database " + displayLocation(path) + " " + refused;
         return nullptr;
     }
+    storage->open_ = 1;
     storage->release(std::move(db));
     storage->upkeepThread_ =
         std::jthread([raw = storage.get()](std::stop_token stop) { raw->upkeep(stop); });
@@ -100,20 +101,29 @@ void Storage::upkeep(std::stop_token stop) {
 
 Storage::Lease Storage::lease() {
     {
-        std::lock_guard lock(poolMutex_);
+        std::unique_lock lock(poolMutex_);
+        const std::size_t limit = settings_.connections == 0 ? kPoolLimit : settings_.connections;
+        poolReturned_.wait(lock, [&] { return !pool_.empty() || open_ < limit; });
         if (!pool_.empty()) {
             auto db = std::move(pool_.back());
             pool_.pop_back();
             return Lease(*this, std::move(db));
         }
+        ++open_;
     }
     return Lease(*this, std::make_unique<Database>(path_));
 }
 
+// A connection that broke (a server restarted) is dropped, and the next lease opens another.
 void Storage::release(std::unique_ptr<Database> db) {
-    if (!db || !db->ok()) return;
-    std::lock_guard lock(poolMutex_);
-    if (pool_.size() < kPoolLimit) pool_.push_back(std::move(db));
+    {
+        std::lock_guard lock(poolMutex_);
+        if (db && db->ok() && pool_.size() < kPoolLimit)
+            pool_.push_back(std::move(db));
+        else if (open_ > 0)
+            --open_;
+    }
+    poolReturned_.notify_one();
 }
 
 StorageFailure Storage::fault(std::string_view where, std::string_view cause) {
@@ -206,7 +216,7 @@ Stored<User> Storage::authenticate(const std::string& token, std::int64_t now, A
     auto db = lease();
     if (!db) return fault("checking a token", db.error());
     auto st = db->prepare(
-        "SELECT u.id, u.openid, u.uname, u.headimg, u.study_seconds, u.last_seen "
+        "SELECT u.id, u.openid, u.uname, u.headimg, u.study_seconds "
         "FROM tokens t JOIN users u ON u.id = t.user_id "
         "WHERE t.digest = ? AND t.expires_at > ?");
     st.bind(sha256Hex(token)).bind(now);
@@ -215,28 +225,40 @@ Stored<User> Storage::authenticate(const std::string& token, std::int64_t now, A
         return Stored<User>::missing();
     }
     User user = readUser(st, 0);
-    if (activity == Activity::Study) study_.note(user.id, st.integer(5), now);
+    if (activity == Activity::Study) study_.note(user.id, now);
     return user;
 }
 
 bool Storage::writeStudyTime() {
     constexpr std::string_view kWhere = "writing study time";
-    const auto credits = study_.take();
-    if (credits.empty()) return true;
+    const auto visits = study_.take();
+    if (visits.empty()) return true;
     const bool written = writes_.run(kWhere, [&](Database& db) {
-        // last_seen only moves forward: another writer of the same file may have seen the
-        // user later than this one.
-        auto st = db.prepare(
-            "UPDATE users SET last_seen = MAX(last_seen, ?), study_seconds = study_seconds + ? "
-            "WHERE id = ?");
-        for (const auto& c : credits) {
-            st.reset();
-            if (!st.bind(c.lastSeen).bind(c.seconds).bind(c.userId).run())
-                return writeFailed(kWhere, st.error());
+        // Another server over the same database may write the same user meanwhile: on
+        // PostgreSQL the row stays locked from this read to the update (SQLite's writer holds
+        // the whole file already).
+        auto read = db.prepare(db.dialect() == Dialect::Postgres
+                                   ? "SELECT last_seen FROM users WHERE id = ? FOR UPDATE"
+                                   : "SELECT last_seen FROM users WHERE id = ?");
+        auto write = db.prepare(
+            "UPDATE users SET last_seen = ?, study_seconds = study_seconds + ? WHERE id = ?");
+        for (const auto& v : visits) {
+            read.reset();
+            if (!read.bind(v.userId).step()) {
+                if (read.failed()) return writeFailed(kWhere, read.error());
+                continue;  // the account is gone
+            }
+            const std::int64_t stored = read.integer(0);
+            read.reset();
+            const auto credit = StudyClock::credit(stored, v.moments);
+            if (credit.lastSeen == stored) continue;
+            write.reset();
+            if (!write.bind(credit.lastSeen).bind(credit.seconds).bind(v.userId).run())
+                return writeFailed(kWhere, write.error());
         }
         return true;
     });
-    if (!written) study_.restore(credits);
+    if (!written) study_.restore(visits);
     return written;
 }
 
@@ -406,12 +428,86 @@ Outcome Storage::markSolved(std::int64_t userId, std::int64_t levelId, std::int6
     if (!level) return level.outcome();
     const bool written = writes_.run(kWhere, [&](Database& db) {
         auto add = db.prepare(
-            "INSERT OR IGNORE INTO endgame_solved(user_id, level_id, solved_at) VALUES(?,?,?)");
+            "INSERT INTO endgame_solved(user_id, level_id, solved_at) VALUES(?,?,?) "
+            "ON CONFLICT DO NOTHING");
         if (!add.bind(userId).bind(levelId).bind(now).run())
             return writeFailed(kWhere, add.error());
         return true;
     });
     return written ? Outcome::Found : Outcome::Failed;
+}
+
+GrantStored Storage::storeGrant(GrantKind kind, const std::string& secret, const Grant& grant,
+                                std::int64_t now, std::size_t limit) {
+    constexpr std::string_view kWhere = "keeping a sign-in grant";
+    GrantStored outcome = GrantStored::Failed;
+    const auto k = static_cast<std::int64_t>(kind);
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        auto prune = db.prepare("DELETE FROM signin_grants WHERE kind = ? AND expires_at <= ?");
+        if (!prune.bind(k).bind(now).run()) return writeFailed(kWhere, prune.error());
+        auto count = db.prepare("SELECT COUNT(*) FROM signin_grants WHERE kind = ?");
+        if (!count.bind(k).step()) return writeFailed(kWhere, count.error());
+        if (count.integer(0) >= static_cast<std::int64_t>(limit)) {
+            outcome = GrantStored::Full;
+            return true;
+        }
+        count.reset();
+        auto add = db.prepare(
+            "INSERT INTO signin_grants(digest, kind, openid, nickname, headimgurl, expires_at) "
+            "VALUES(?,?,?,?,?,?)");
+        if (!add.bind(sha256Hex(secret))
+                 .bind(k)
+                 .bind(grant.openid)
+                 .bind(grant.nickname)
+                 .bind(grant.headimgurl)
+                 .bind(grant.expires)
+                 .run())
+            return writeFailed(kWhere, add.error());
+        outcome = GrantStored::Stored;
+        return true;
+    });
+    return written ? outcome : GrantStored::Failed;
+}
+
+namespace {
+
+Grant readGrant(Statement& st) {
+    return Grant{st.text(0), st.text(1), st.text(2), st.integer(3)};
+}
+
+}  // namespace
+
+Stored<Grant> Storage::spendGrant(GrantKind kind, const std::string& secret) {
+    constexpr std::string_view kWhere = "spending a sign-in grant";
+    std::optional<Grant> found;
+    const bool written = writes_.run(kWhere, [&](Database& db) {
+        // One statement finds and deletes: two servers given the same code cannot both
+        // spend it.
+        auto take = db.prepare(
+            "DELETE FROM signin_grants WHERE digest = ? AND kind = ? "
+            "RETURNING openid, nickname, headimgurl, expires_at");
+        take.bind(sha256Hex(secret)).bind(static_cast<std::int64_t>(kind));
+        if (take.step()) found = readGrant(take);
+        if (take.failed()) return writeFailed(kWhere, take.error());
+        return true;
+    });
+    if (!written) return StorageFailure{};
+    if (!found) return Stored<Grant>::missing();
+    return *found;
+}
+
+Stored<Grant> Storage::findGrant(GrantKind kind, const std::string& secret) {
+    auto db = lease();
+    if (!db) return fault("reading a sign-in grant", db.error());
+    auto st = db->prepare(
+        "SELECT openid, nickname, headimgurl, expires_at FROM signin_grants "
+        "WHERE digest = ? AND kind = ?");
+    st.bind(sha256Hex(secret)).bind(static_cast<std::int64_t>(kind));
+    if (!st.step()) {
+        if (st.failed()) return fault("reading a sign-in grant", st.error());
+        return Stored<Grant>::missing();
+    }
+    return readGrant(st);
 }
 
 bool Storage::libraryEmpty() {

@@ -16,7 +16,7 @@
 #include "board/PositionText.h"
 #include "server/OpeningIndex.h"
 #include "server/FaultLog.h"
-#include "server/Sqlite.h"
+#include "server/Database.h"
 #include "server/StudyClock.h"
 #include "server/WriteQueue.h"
 
@@ -87,6 +87,17 @@ enum class MarkState { Marked, Unmarked, NoSuchGame, Failed };
 // What a signed-in request is, for study time: only studying counts.
 enum class Activity { Study, Other };
 
+// What the development sign-in service hands out (SignInService.h): one-use codes and access
+// tokens. They live in the database, so a sign-in begun on one server can end on another.
+enum class GrantKind : std::int64_t { Code = 1, Access = 2 };
+struct Grant {
+    std::string openid;
+    std::string nickname;
+    std::string headimgurl;
+    std::int64_t expires = 0;
+};
+enum class GrantStored { Stored, Full, Failed };
+
 // What a storage call found: a value, nothing by that name, or a failure of the storage
 // itself (a full disk, a damaged file, a lock held too long). A failure is never reported as
 // "no such thing": the request was sound, the server could not serve it.
@@ -127,17 +138,23 @@ struct StorageSettings {
     std::chrono::milliseconds studyWriteInterval{2000};
     // How often the write-ahead log is folded into the database file, away from the writes.
     std::chrono::milliseconds checkpointInterval{200};
+    // The most reading connections open at once (the server: one per request thread and one
+    // for upkeep); a read waits for one to come back. 0: one for every thread that asks.
+    std::size_t connections = 0;
 };
 
-// Every query of the game server; the one module that knows the database. Each read borrows
-// one connection from a small pool, so request threads read in parallel (WAL). Writes go
-// through one queue that runs those waiting together, in one short transaction.
+// Every query of the game server; the one module that knows the database (a SQLite file or a
+// PostgreSQL server, Database.h). Each read borrows one connection from a small pool, so
+// request threads read in parallel. Writes go through one queue that runs those waiting
+// together, in one short transaction. Nothing another server over the same database would
+// need stays here: study time is counted against the database's last moment when written.
 class Storage {
   public:
-    // Opens the file, checks that it is a sound database of ours (or empty) and brings its
-    // schema up to date; nothing (and `error` set, a message for the person who started the
-    // server) when it is damaged, foreign, of a newer version or cannot be opened.
-    static std::unique_ptr<Storage> open(const std::string& path, std::string& error,
+    // Opens the file or connects to the server (`location`: a path or a postgresql:// URL),
+    // checks that it is a sound database of ours (or empty) and brings its schema up to date;
+    // nothing (and `error` set, a message for the person who started the server) when it is
+    // damaged, foreign, of a newer version or cannot be opened.
+    static std::unique_ptr<Storage> open(const std::string& location, std::string& error,
                                          StorageSettings settings = {});
     ~Storage();  // writes out the study time still pending
     Storage(const Storage&) = delete;
@@ -182,6 +199,15 @@ class Storage {
     // came by); the index itself is OpeningIndex.h.
     Stored<std::vector<OpeningMove>> openingMoves(const board::Position& position);
 
+    // Keeps a grant under its secret (stored as a digest), after dropping the expired ones of
+    // its kind; full when `limit` of them are outstanding.
+    GrantStored storeGrant(GrantKind kind, const std::string& secret, const Grant& grant,
+                           std::int64_t now, std::size_t limit);
+    // Takes a grant out, whether or not it has expired: a code works once, on any server.
+    Stored<Grant> spendGrant(GrantKind kind, const std::string& secret);
+    // The grant kept under a secret, expired or not.
+    Stored<Grant> findGrant(GrantKind kind, const std::string& secret);
+
     // True when the library holds no game and no endgame level (first start).
     bool libraryEmpty();
 
@@ -205,7 +231,9 @@ class Storage {
     FaultLog faults_;
     StudyClock study_;
     std::mutex poolMutex_;
+    std::condition_variable poolReturned_;
     std::vector<std::unique_ptr<Database>> pool_;
+    std::size_t open_ = 0;  // connections made and not yet dropped, lent out or in the pool
     WriteQueue writes_;
     std::mutex wakeMutex_;
     std::condition_variable_any wake_;

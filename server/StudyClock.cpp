@@ -4,35 +4,33 @@
 
 namespace server {
 
-void StudyClock::note(std::int64_t userId, std::int64_t storedLastSeen, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    auto [it, fresh] = users_.try_emplace(userId);
-    Entry& e = it->second;
-    if (fresh) e.lastSeen = storedLastSeen;
-    latest_ = std::max(latest_, now);
-    const std::int64_t gap = now - e.lastSeen;
-    if (gap <= 0) return;  // the same second, or a clock that stepped back
-    if (gap <= kSittingGapSeconds) e.pending += gap;
-    e.lastSeen = now;
-    e.dirty = true;
+void StudyClock::add(std::vector<std::int64_t>& moments, std::int64_t moment) {
+    const auto at = std::lower_bound(moments.begin(), moments.end(), moment);
+    if (at != moments.end() && *at == moment) return;  // the same second
+    if (moments.size() >= kMaxMoments) return;
+    moments.insert(at, moment);
 }
 
-std::vector<StudyClock::Credit> StudyClock::take() {
-    std::vector<Credit> out;
+void StudyClock::note(std::int64_t userId, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    for (auto it = users_.begin(); it != users_.end();) {
-        Entry& e = it->second;
-        if (e.dirty) {
-            out.push_back({it->first, e.lastSeen, e.pending});
-            e.pending = 0;
-            e.dirty = false;
-        } else if (latest_ - e.lastSeen > kSittingGapSeconds) {
-            it = users_.erase(it);
-            continue;
-        }
-        ++it;
-    }
+    add(users_[userId], now);
+}
+
+std::vector<StudyClock::Visits> StudyClock::take() {
+    std::vector<Visits> out;
+    std::lock_guard lock(mutex_);
+    out.reserve(users_.size());
+    for (auto& [user, moments] : users_) out.push_back({user, std::move(moments)});
+    users_.clear();
     return out;
+}
+
+void StudyClock::restore(const std::vector<Visits>& visits) {
+    std::lock_guard lock(mutex_);
+    for (const Visits& v : visits) {
+        auto& moments = users_[v.userId];
+        for (const std::int64_t m : v.moments) add(moments, m);
+    }
 }
 
 void StudyClock::forget(std::int64_t userId) {
@@ -40,15 +38,15 @@ void StudyClock::forget(std::int64_t userId) {
     users_.erase(userId);
 }
 
-void StudyClock::restore(const std::vector<Credit>& credits) {
-    std::lock_guard lock(mutex_);
-    for (const Credit& c : credits) {
-        auto [it, fresh] = users_.try_emplace(c.userId);
-        Entry& e = it->second;
-        e.lastSeen = fresh ? c.lastSeen : std::max(e.lastSeen, c.lastSeen);
-        e.pending += c.seconds;
-        e.dirty = true;
+StudyClock::Credit StudyClock::credit(std::int64_t storedLastSeen,
+                                      std::span<const std::int64_t> moments) {
+    Credit c{0, storedLastSeen};
+    for (const std::int64_t m : moments) {
+        if (m <= c.lastSeen) continue;
+        if (m - c.lastSeen <= kSittingGapSeconds) c.seconds += m - c.lastSeen;
+        c.lastSeen = m;
     }
+    return c;
 }
 
 }  // namespace server

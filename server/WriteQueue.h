@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/Sqlite.h"
+#include "server/Database.h"
 
 namespace server {
 

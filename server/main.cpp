@@ -18,7 +18,7 @@
 #include "server/SeedImport.h"
 #include "server/SignInService.h"
 #include "server/SignInSettings.h"
-#include "server/Sqlite.h"
+#include "server/Database.h"
 #include "server/Storage.h"
 
 namespace {
@@ -46,7 +46,7 @@ void keepOpeningIndexCurrent(const server::Options& o) {
 }
 
 int runImport(const server::Options& o) {
-    logLine("importing " + o.seed + " into " + o.db);
+    logLine("importing " + o.seed + " into " + server::displayLocation(o.db));
     const auto report = server::importSeed(o.db, {o.seed, o.limit});
     if (!report) {
         logLine("import failed: " + report.error());
@@ -76,18 +76,27 @@ int serve(const server::Options& o) {
     std::string error;
     server::StorageSettings storageSettings;
     storageSettings.tokens.lifetimeSeconds = o.tokenDays * 24 * 3600;
+    // A reading connection for each request thread, and one for the upkeep.
+    storageSettings.connections = static_cast<std::size_t>(o.threads) + 1;
     auto storage = server::Storage::open(o.db, error, storageSettings);
     if (!storage) {
         logLine(error);
         return 1;
     }
-    if (storage->libraryEmpty()) {
-        if (std::filesystem::exists(o.seed + "/games"))
-            runImport(o);
-        else
-            logLine("no reference data at '" + o.seed + "': the library stays empty");
-    } else {
-        keepOpeningIndexCurrent(o);
+    {
+        const server::LibraryTurn turn(o.db, logLine);
+        if (!turn.held()) {
+            logLine("cannot prepare the library: " + turn.error());
+            return 1;
+        }
+        if (storage->libraryEmpty()) {
+            if (std::filesystem::exists(o.seed + "/games"))
+                runImport(o);
+            else
+                logLine("no reference data at '" + o.seed + "': the library stays empty");
+        } else {
+            keepOpeningIndexCurrent(o);
+        }
     }
 
     // The sign-in service is bound first: the head-picture addresses it gives out carry its
@@ -118,7 +127,7 @@ int serve(const server::Options& o) {
         }
         server::SignInConfig config = settings.value();
         config.publicUrl = "https://" + urlHost(o.host) + ":" + std::to_string(signInPort);
-        signIn.emplace(config);
+        signIn.emplace(config, *storage);
         signIn->mount(*https);
         logLine("sign-in service: AppID " + settings->appId + ", secret in " + settingsPath +
                 ", certificate " + cert);
@@ -186,7 +195,8 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
-    if (const auto dbDir = std::filesystem::path(options->db).parent_path(); !dbDir.empty())
+    if (const auto dbDir = std::filesystem::path(options->db).parent_path();
+        !dbDir.empty() && !server::isPostgresUrl(options->db))
         std::filesystem::create_directories(dbDir, ec);
     return options->importOnly ? runImport(options.value()) : serve(options.value());
 }

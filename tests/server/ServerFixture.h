@@ -150,7 +150,7 @@ class ServerFixture : public ::testing::Test {
         ASSERT_GT(httpsPort_, 0) << error;
         signIn_ = std::make_unique<SignInService>(
             SignInConfig{kAppId, kSecret, "https://localhost:" + std::to_string(httpsPort_)},
-            clock);
+            *storage_, clock);
         signIn_->mount(*https_);
 
         api_ = std::make_unique<HttpServer>(apiLimits(), 4);
