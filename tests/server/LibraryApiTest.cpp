@@ -5,11 +5,11 @@
 namespace server::testing {
 namespace {
 
-class LibraryApiTest : public ServerFixture {
+class LibraryApiTest : public EndpointFixture {
   protected:
     void SetUp() override {
         ServerFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         me_ = signInAs("student");
         ASSERT_GT(me_.uid, 0);
         uid_ = std::to_string(me_.uid);
@@ -26,8 +26,9 @@ class LibraryApiTest : public ServerFixture {
     Session me_;
     std::string uid_;
 };
+TAVLON_ON_EVERY_BACKEND(LibraryApiTest);
 
-TEST_F(LibraryApiTest, FolderListPagesFromZeroAndCarriesTheNewMark) {
+TEST_P(LibraryApiTest, FolderListPagesFromZeroAndCarriesTheNewMark) {
     const auto all = api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
     ASSERT_EQ(statusOf(all), 1);
     ASSERT_EQ(all["list"].Size(), 2u);
@@ -55,7 +56,7 @@ TEST_F(LibraryApiTest, FolderListPagesFromZeroAndCarriesTheNewMark) {
         "杯赛");
 }
 
-TEST_F(LibraryApiTest, ListRequestsWithBadFieldsAreRefused) {
+TEST_P(LibraryApiTest, ListRequestsWithBadFieldsAreRefused) {
     const std::string refused[] = {
         "cblType=0&pgno=0&pgsz=10",
         "cblType=13&pgno=0&pgsz=10",
@@ -76,7 +77,7 @@ TEST_F(LibraryApiTest, ListRequestsWithBadFieldsAreRefused) {
         statusOf(api("/api/getCblList", "cblType=1&uid=" + uid_ + "&pgno=0&pgsz=10&folder=-1")), 1);
 }
 
-TEST_F(LibraryApiTest, CollectionListCountsGamesPerFolder) {
+TEST_P(LibraryApiTest, CollectionListCountsGamesPerFolder) {
     const auto folders = api("/api/getFolderList", "cblType=1&pgno=0&pgsz=500");
     const std::int64_t f1 = folders["list"][0]["id"].GetInt64();
     const auto d = api("/api/getCblList",
@@ -94,7 +95,7 @@ TEST_F(LibraryApiTest, CollectionListCountsGamesPerFolder) {
               0u);
 }
 
-TEST_F(LibraryApiTest, GameListGivesParallelArraysAndThisUsersMarks) {
+TEST_P(LibraryApiTest, GameListGivesParallelArraysAndThisUsersMarks) {
     const std::int64_t c = collectionIn(1, 1);
     ASSERT_GT(c, 0);
     const std::string body = "cblIndex=" + std::to_string(c) + "&uid=" + uid_;
@@ -124,7 +125,7 @@ TEST_F(LibraryApiTest, GameListGivesParallelArraysAndThisUsersMarks) {
     EXPECT_EQ(statusOf(api("/api/getCbrList", "cblIndex=99999&uid=" + uid_)), kStatusBadRequest);
 }
 
-TEST_F(LibraryApiTest, RecordAnswerHoldsTheRecordJsonOfTheGameAtAZeroBasedPosition) {
+TEST_P(LibraryApiTest, RecordAnswerHoldsTheRecordJsonOfTheGameAtAZeroBasedPosition) {
     const std::int64_t c = collectionIn(1, 1);
     const auto d = api("/api/getCbrInfo", "cblIndex=" + std::to_string(c) + "&cbrIndex=1");
     ASSERT_EQ(statusOf(d), 1);
@@ -149,7 +150,7 @@ TEST_F(LibraryApiTest, RecordAnswerHoldsTheRecordJsonOfTheGameAtAZeroBasedPositi
             << position;
 }
 
-TEST_F(LibraryApiTest, MarkTogglesPerUserAndGame) {
+TEST_P(LibraryApiTest, MarkTogglesPerUserAndGame) {
     const std::int64_t c = collectionIn(1, 1);
     const auto mark = [&](const std::string& number, const Session& s) {
         return statusOf(call("/api/operMyLabel",
@@ -170,7 +171,7 @@ TEST_F(LibraryApiTest, MarkTogglesPerUserAndGame) {
     }
 }
 
-TEST_F(LibraryApiTest, EndgameLevelsHaveConsecutiveIdsAndTheNextIdEndsTheCollection) {
+TEST_P(LibraryApiTest, EndgameLevelsHaveConsecutiveIdsAndTheNextIdEndsTheCollection) {
     const auto list = api("/api/getMyEndGameList", "pid=1&uid=" + uid_);
     ASSERT_EQ(statusOf(list), 1);
     ASSERT_EQ(list["endIds"].Size(), 3u);
@@ -195,7 +196,7 @@ TEST_F(LibraryApiTest, EndgameLevelsHaveConsecutiveIdsAndTheNextIdEndsTheCollect
     EXPECT_EQ(api("/api/getMyEndGameList", "pid=2&uid=" + uid_)["endIds"].Size(), 0u);
 }
 
-TEST_F(LibraryApiTest, SolvedLevelsAreKeptPerUser) {
+TEST_P(LibraryApiTest, SolvedLevelsAreKeptPerUser) {
     const auto list = api("/api/getMyEndGameList", "pid=1&uid=" + uid_);
     const std::int64_t second = list["endIds"][1].GetInt64();
     ASSERT_EQ(
@@ -216,7 +217,7 @@ TEST_F(LibraryApiTest, SolvedLevelsAreKeptPerUser) {
 
 // Study time is the gaps between the user's own requests of studying (library, records,
 // marks, endgames) within one sitting, as stored; the profile request is not studying.
-TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenStudyRequestsOfOneSittingOnceWritten) {
+TEST_P(LibraryApiTest, StudyTimeCountsGapsBetweenStudyRequestsOfOneSittingOnceWritten) {
     const std::string profile = "&uid=" + uid_;
     const auto study = [&](std::int64_t seconds) {
         now_ += seconds;
@@ -246,7 +247,7 @@ TEST_F(LibraryApiTest, StudyTimeCountsGapsBetweenStudyRequestsOfOneSittingOnceWr
 
 // Study time noted but not yet written out goes with a cancelled account: it never reaches
 // whoever signs up next, even should that account get the same id.
-TEST_F(LibraryApiTest, StudyTimeNotYetWrittenGoesWithACancelledAccount) {
+TEST_P(LibraryApiTest, StudyTimeNotYetWrittenGoesWithACancelledAccount) {
     const Session last = signInAs("latecomer");
     const std::string uid = std::to_string(last.uid);
     const std::string list = "cblType=1&pgno=0&pgsz=500";
@@ -261,7 +262,7 @@ TEST_F(LibraryApiTest, StudyTimeNotYetWrittenGoesWithACancelledAccount) {
     EXPECT_EQ(d["user"]["study"].GetInt(), 0);
 }
 
-TEST_F(LibraryApiTest, CancellingDeletesEverythingOfTheUserAndNothingOfAnyoneElse) {
+TEST_P(LibraryApiTest, CancellingDeletesEverythingOfTheUserAndNothingOfAnyoneElse) {
     const Session other = signInAs("neighbour");
     const std::int64_t c = collectionIn(1, 1);
     for (const Session* s : {static_cast<const Session*>(&me_), &other}) {
@@ -316,7 +317,7 @@ TEST_F(LibraryApiTest, CancellingDeletesEverythingOfTheUserAndNothingOfAnyoneEls
               0u);
 }
 
-TEST_F(LibraryApiTest, EverySignedInEndpointRefusesMissingWrongAndForeignSignIns) {
+TEST_P(LibraryApiTest, EverySignedInEndpointRefusesMissingWrongAndForeignSignIns) {
     const Session other = signInAs("intruder");
     const std::string paths[] = {
         "/api/getUserInfo",  "/api/getFolderList", "/api/getCblList",       "/api/getCbrList",

@@ -162,11 +162,11 @@ TEST_F(OpeningIndexTest, ARebuildReadsTheStoredGamesFromTheStartOnly) {
 
 // The endpoint on the fixture's small library, indexed the way a server start indexes an
 // older database.
-class OpeningApiTest : public ServerFixture {
+class OpeningApiTest : public EndpointFixture {
   protected:
     void SetUp() override {
         ServerFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(indexOpenings(dbPath_));
         token_ = signInAs("student").token;
     }
@@ -175,8 +175,9 @@ class OpeningApiTest : public ServerFixture {
     }
     std::string token_;
 };
+TAVLON_ON_EVERY_BACKEND(OpeningApiTest);
 
-TEST_F(OpeningApiTest, AnswersTheMovesOfAPositionWithTheirGamesAndResults) {
+TEST_P(OpeningApiTest, AnswersTheMovesOfAPositionWithTheirGamesAndResults) {
     const auto d = ask(board::formatFen(after("b2e2")), token_);
     ASSERT_EQ(statusOf(d), 1);
     EXPECT_EQ(d["games"].GetInt64(), 3);
@@ -195,7 +196,7 @@ TEST_F(OpeningApiTest, AnswersTheMovesOfAPositionWithTheirGamesAndResults) {
     EXPECT_EQ(none["moves"].Size(), 0u);
 }
 
-TEST_F(OpeningApiTest, RefusesBadPositionsAndStrangers) {
+TEST_P(OpeningApiTest, RefusesBadPositionsAndStrangers) {
     const std::string refused[] = {"", "rnbakabnr/9/9 w", "xyz", std::string(200, 'r'),
                                    "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNK w"};
     for (const auto& fen : refused) EXPECT_EQ(statusOf(ask(fen, token_)), kStatusBadRequest) << fen;

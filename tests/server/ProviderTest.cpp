@@ -48,15 +48,16 @@ TEST(RemoteVerifierTest, OnlyAWellFormedYesConfirmsAndNoAnswerCanHurt) {
 }
 
 // The same through the endpoint that needs no sign-in: the server answers, and goes on.
-class HostileProviderTest : public ServerFixture {
+class HostileProviderTest : public EndpointFixture {
   protected:
     const AccessTokenVerifier& verifier() const override { return remote_; }
     HostileHttpServer provider_{{std::string(3'000'000, '[')}};
     bool started_ = provider_.start();
     RemoteVerifier remote_{provider_.base(), "", quickLimits()};
 };
+TAVLON_ON_EVERY_BACKEND(HostileProviderTest);
 
-TEST_F(HostileProviderTest, SignInIsRefusedAndTheServerKeepsServing) {
+TEST_P(HostileProviderTest, SignInIsRefusedAndTheServerKeepsServing) {
     ASSERT_TRUE(started_);
     const std::string body = "openid=o-someone&uname=x&headimg=&access_token=t";
     EXPECT_EQ(statusOf(call("/api/getWXToken", body)), kStatusSignInRefused);

@@ -5,15 +5,16 @@
 namespace server::testing {
 namespace {
 
-class RobustnessTest : public ServerFixture {
+class RobustnessTest : public EndpointFixture {
   protected:
     void expectStillServing() {
         const Session s = signInAs("still here");
         EXPECT_GT(s.uid, 0);
     }
 };
+TAVLON_ON_EVERY_BACKEND(RobustnessTest);
 
-TEST_F(RobustnessTest, MalformedBodiesAreRefusedWithAJsonStatus) {
+TEST_P(RobustnessTest, MalformedBodiesAreRefusedWithAJsonStatus) {
     const Session s = signInAs("tester");
     const std::string bodies[] = {
         "",
@@ -47,7 +48,7 @@ TEST_F(RobustnessTest, MalformedBodiesAreRefusedWithAJsonStatus) {
     expectStillServing();
 }
 
-TEST_F(RobustnessTest, SqlMetacharactersAreStoredAsPlainText) {
+TEST_P(RobustnessTest, SqlMetacharactersAreStoredAsPlainText) {
     const std::string nickname = "x'); DROP TABLE users; -- \"%_\\";
     const Session s = signInAs(nickname);
     ASSERT_GT(s.uid, 0);
@@ -58,7 +59,7 @@ TEST_F(RobustnessTest, SqlMetacharactersAreStoredAsPlainText) {
     expectStillServing();
 }
 
-TEST_F(RobustnessTest, OversizedBodyGetsAnHttpErrorAndNothingElseBreaks) {
+TEST_P(RobustnessTest, OversizedBodyGetsAnHttpErrorAndNothingElseBreaks) {
     const auto res = post("/api/getWXToken", "openid=" + std::string(kMaxBody + 1, 'a'));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413);
@@ -70,7 +71,7 @@ TEST_F(RobustnessTest, OversizedBodyGetsAnHttpErrorAndNothingElseBreaks) {
 }
 
 // A form far past the 8 KB some HTTP libraries allow, but within the server's cap, is read.
-TEST_F(RobustnessTest, FormBodiesUpToTheCapAreServed) {
+TEST_P(RobustnessTest, FormBodiesUpToTheCapAreServed) {
     const Session s = signInAs("long forms");
     const std::string start = "cblType=1&pgno=0&pgsz=5&pad=";
     for (const std::size_t size : {std::size_t{9000}, kMaxBody}) {
@@ -83,7 +84,7 @@ TEST_F(RobustnessTest, FormBodiesUpToTheCapAreServed) {
 }
 
 // Text that is not UTF-8 would be stored and sent back raw in answers labelled UTF-8.
-TEST_F(RobustnessTest, FormValuesThatAreNotUtf8AreRefused) {
+TEST_P(RobustnessTest, FormValuesThatAreNotUtf8AreRefused) {
     const Session s = signInAs("utf8 check");
     struct Case {
         const char* uname;  // form-encoded
@@ -118,7 +119,7 @@ TEST_F(RobustnessTest, FormValuesThatAreNotUtf8AreRefused) {
     EXPECT_EQ(std::string(info["user"]["uname"].GetString()), "\xF0\x9F\x90\x89");
 }
 
-TEST_F(RobustnessTest, UnknownPathsAndMethodsGetNotFound) {
+TEST_P(RobustnessTest, UnknownPathsAndMethodsGetNotFound) {
     httplib::Client client("127.0.0.1", apiPort_);
     struct Case {
         const char* method;

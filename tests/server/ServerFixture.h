@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Backends.h"
 #include "server/Certificate.h"
 #include "server/GameServer.h"
 #include "server/HttpServer.h"
@@ -120,11 +121,21 @@ inline void seedSmallLibrary(const std::string& dbPath) {
 
 // The game server and the sign-in service on free loopback ports, with a clock the test
 // moves by hand. Transport limits are those of the real server unless a test narrows them.
+// The database is a SQLite file unless a suite runs on every back end (EndpointFixture).
 class ServerFixture : public ::testing::Test {
   protected:
+    virtual Backend backend() const { return Backend::Sqlite; }
+
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty());
         dbPath_ = dir_.path() + "/t.db";
+        if (backend() == Backend::Postgres) {
+            std::string why;
+            bool installed = false;
+            dbPath_ = SharedCluster::freshDatabase(why, installed);
+            if (!installed) GTEST_SKIP() << why;
+            ASSERT_FALSE(dbPath_.empty()) << "no PostgreSQL database for the test: " << why;
+        }
         if (seedLibrary()) {
             seedSmallLibrary(dbPath_);
             if (HasFatalFailure()) return;
@@ -254,6 +265,13 @@ class ServerFixture : public ::testing::Test {
     std::unique_ptr<HttpServer> https_;
     int apiPort_ = 0;
     int httpsPort_ = 0;
+};
+
+// A suite of endpoint cases that runs on every back end: TEST_P, and
+// TAVLON_ON_EVERY_BACKEND(Suite) once per suite. `dbPath_` is then a file or a URL.
+class EndpointFixture : public ServerFixture, public ::testing::WithParamInterface<Backend> {
+  protected:
+    Backend backend() const override { return GetParam(); }
 };
 
 }  // namespace server::testing

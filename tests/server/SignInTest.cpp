@@ -5,9 +5,10 @@
 namespace server::testing {
 namespace {
 
-class SignInTest : public ServerFixture {};
+class SignInTest : public EndpointFixture {};
+TAVLON_ON_EVERY_BACKEND(SignInTest);
 
-TEST_F(SignInTest, WeChatFlowIssuesALongRandomTokenAndFindsTheSameUserAgain) {
+TEST_P(SignInTest, WeChatFlowIssuesALongRandomTokenAndFindsTheSameUserAgain) {
     const Session first = signInAs("棋友 & 朋友=1");
     ASSERT_GT(first.uid, 0);
     EXPECT_GE(first.token.size(), 32u);  // at least 128 bits of hex
@@ -24,7 +25,7 @@ TEST_F(SignInTest, WeChatFlowIssuesALongRandomTokenAndFindsTheSameUserAgain) {
     EXPECT_NE(signInAs("another player").uid, first.uid);
 }
 
-TEST_F(SignInTest, WeChatTokenNeedsAnAccessTokenConfirmedForThatOpenId) {
+TEST_P(SignInTest, WeChatTokenNeedsAnAccessTokenConfirmedForThatOpenId) {
     const Session alice = signInAs("alice");
     const Session bob = signInAs("bob");
     ASSERT_GT(alice.uid, 0);
@@ -39,7 +40,7 @@ TEST_F(SignInTest, WeChatTokenNeedsAnAccessTokenConfirmedForThatOpenId) {
     for (const auto& body : forged) EXPECT_NE(statusOf(call("/api/getWXToken", body)), 1) << body;
 }
 
-TEST_F(SignInTest, OldTokenIsReissuedOnlyForTheOwnersCurrentOrRecentToken) {
+TEST_P(SignInTest, OldTokenIsReissuedOnlyForTheOwnersCurrentOrRecentToken) {
     const Session alice = signInAs("alice");
     const Session bob = signInAs("bob");
     struct Case {
@@ -70,7 +71,7 @@ TEST_F(SignInTest, OldTokenIsReissuedOnlyForTheOwnersCurrentOrRecentToken) {
     EXPECT_EQ(statusOf(call("/api/getUserInfo", "&uid=" + std::to_string(alice.uid), fresh)), 1);
 }
 
-TEST_F(SignInTest, ExpiredTokenReadsNothingButMayBeRenewedWithinTheGrace) {
+TEST_P(SignInTest, ExpiredTokenReadsNothingButMayBeRenewedWithinTheGrace) {
     const Session s = signInAs("carol");
     const std::string uid = "&uid=" + std::to_string(s.uid);
     now_ += policy_.lifetimeSeconds + 10;
@@ -84,7 +85,7 @@ TEST_F(SignInTest, ExpiredTokenReadsNothingButMayBeRenewedWithinTheGrace) {
     EXPECT_NE(statusOf(call("/api/getOldToken", "openid=" + late.openid, late.token)), 1);
 }
 
-TEST_F(SignInTest, ProviderChecksAppIdSecretGrantAndSingleUseCodes) {
+TEST_P(SignInTest, ProviderChecksAppIdSecretGrantAndSingleUseCodes) {
     const auto code = [this] {
         const auto d = wechat(std::string("/dev/authorize?appid=") + kAppId + "&nickname=eve");
         return std::string(d["code"].GetString());
@@ -114,7 +115,7 @@ TEST_F(SignInTest, ProviderChecksAppIdSecretGrantAndSingleUseCodes) {
     EXPECT_NE(errcode(exchange(kAppId, kSecret, stale, "authorization_code")), 0);
 }
 
-TEST_F(SignInTest, UserInfoAnswersOnlyForTheTokensOwnOpenIdWhileItIsValid) {
+TEST_P(SignInTest, UserInfoAnswersOnlyForTheTokensOwnOpenIdWhileItIsValid) {
     const auto c = wechat(std::string("/dev/authorize?appid=") + kAppId +
                           "&nickname=frank&headimgurl=http%3A%2F%2Fx%2Fa.png");
     const auto a =
@@ -135,7 +136,7 @@ TEST_F(SignInTest, UserInfoAnswersOnlyForTheTokensOwnOpenIdWhileItIsValid) {
         42001);
 }
 
-TEST_F(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
+TEST_P(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
     const auto pictureOf = [this](const std::string& nickname) {
         const auto c =
             wechat(std::string("/dev/authorize?appid=") + kAppId + "&nickname=" + nickname);
@@ -168,7 +169,7 @@ TEST_F(SignInTest, UsersWithoutAPictureGetTheirOwnGeneratedFace) {
 
 // The Host header is the client's to write: a picture address built from it would point a
 // user's face, and every app that shows it, wherever the sender liked.
-TEST_F(SignInTest, GeneratedFacesUseTheServicesOwnAddressNotTheHostHeader) {
+TEST_P(SignInTest, GeneratedFacesUseTheServicesOwnAddressNotTheHostHeader) {
     httplib::SSLClient client("localhost", httpsPort_);
     client.set_ca_cert_path(cert_.c_str());
     client.enable_server_certificate_verification(true);
@@ -189,7 +190,7 @@ TEST_F(SignInTest, GeneratedFacesUseTheServicesOwnAddressNotTheHostHeader) {
     EXPECT_EQ(url.find("evil"), std::string::npos) << url;
 }
 
-TEST_F(SignInTest, RemoteVerifierAsksTheProviderOverHttps) {
+TEST_P(SignInTest, RemoteVerifierAsksTheProviderOverHttps) {
     const Session s = signInAs("remote user");
     const Session other = signInAs("someone");
     ASSERT_FALSE(s.accessToken.empty());
@@ -205,7 +206,7 @@ TEST_F(SignInTest, RemoteVerifierAsksTheProviderOverHttps) {
 }
 
 // Sign-ins write; many at once must queue on the database, not fail with a lock error.
-TEST_F(SignInTest, ConcurrentSignInsAndMarksAllSucceed) {
+TEST_P(SignInTest, ConcurrentSignInsAndMarksAllSucceed) {
     constexpr int kThreads = 12;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
@@ -223,11 +224,12 @@ TEST_F(SignInTest, ConcurrentSignInsAndMarksAllSucceed) {
     EXPECT_EQ(failures, 0);
 }
 
-class LoggedSignInTest : public ServerFixture {
+class LoggedSignInTest : public EndpointFixture {
     bool logRequests() const override { return true; }
 };
+TAVLON_ON_EVERY_BACKEND(LoggedSignInTest);
 
-TEST_F(LoggedSignInTest, RequestLogNamesPathsButNoTokenOrSecret) {
+TEST_P(LoggedSignInTest, RequestLogNamesPathsButNoTokenOrSecret) {
     ::testing::internal::CaptureStderr();
     const Session s = signInAs("grace");
     call("/api/getOldToken", "openid=" + s.openid, s.token);
