@@ -65,8 +65,8 @@ class Connection {
     virtual bool exec(const char* sql) = 0;
     virtual bool beginWrite() = 0;
     virtual int changes() const = 0;
-    virtual std::unique_ptr<BulkInsert> bulkInsert(std::string_view table,
-                                                   const std::vector<std::string_view>& columns) = 0;
+    virtual std::unique_ptr<BulkInsert> bulkInsert(
+        std::string_view table, const std::vector<std::string_view>& columns) = 0;
     virtual void leaveCheckpointsToOthers() {}
     virtual bool checkpoint() { return true; }
     virtual void settle() {}

@@ -8,24 +8,21 @@ namespace server {
 LibraryWriter::LibraryWriter(const std::string& path)
     : db_(path),
       refused_(db_.ok() ? prepareDatabase(db_) : db_.error()),
-      insertFolder_(
-          db_.prepare("INSERT INTO folders(cbl_type, name, sort_key, is_new, date_str) "
-                      "VALUES(?,?,?,?,?) ON CONFLICT DO NOTHING")),
+      insertFolder_(db_.prepare("INSERT INTO folders(cbl_type, name, sort_key, is_new, date_str) "
+                                "VALUES(?,?,?,?,?) ON CONFLICT DO NOTHING")),
       selectFolder_(db_.prepare("SELECT id FROM folders WHERE cbl_type = ? AND name = ?")),
-      insertCollection_(
-          db_.prepare("INSERT INTO collections(cbl_type, folder_id, name, sort_key) "
-                      "VALUES(?,?,?,?) ON CONFLICT DO NOTHING")),
+      insertCollection_(db_.prepare("INSERT INTO collections(cbl_type, folder_id, name, sort_key) "
+                                    "VALUES(?,?,?,?) ON CONFLICT DO NOTHING")),
       selectCollection_(db_.prepare(
           "SELECT id FROM collections WHERE cbl_type = ? AND folder_id = ? AND name = ?")),
       selectGame_(db_.prepare("SELECT id FROM games WHERE source_id = ?")),
-      insertGame_(db_.prepare(
-          "INSERT INTO games(source_id, event, title, plies, record, record_size) "
-          "VALUES(?,?,?,?,?,?) ON CONFLICT DO NOTHING")),
-      append_(
-          db_.prepare("INSERT INTO collection_games(collection_id, position, game_id) "
-                      "SELECT CAST(? AS BIGINT), COALESCE(MAX(position) + 1, 0), "
-                      "CAST(? AS BIGINT) FROM collection_games WHERE collection_id = ? "
-                      "ON CONFLICT DO NOTHING")) {}
+      insertGame_(
+          db_.prepare("INSERT INTO games(source_id, event, title, plies, record, record_size) "
+                      "VALUES(?,?,?,?,?,?) ON CONFLICT DO NOTHING")),
+      append_(db_.prepare("INSERT INTO collection_games(collection_id, position, game_id) "
+                          "SELECT CAST(? AS BIGINT), COALESCE(MAX(position) + 1, 0), "
+                          "CAST(? AS BIGINT) FROM collection_games WHERE collection_id = ? "
+                          "ON CONFLICT DO NOTHING")) {}
 
 bool LibraryWriter::begin() {
     if (!ok()) return false;

@@ -148,9 +148,8 @@ std::vector<OpeningIndexBuilder::Row> OpeningIndexBuilder::rows() const {
 
 bool OpeningIndexBuilder::write(Database& db, const std::vector<Row>& rows) const {
     if (!db.exec("DELETE FROM opening_moves")) return false;
-    auto insert = db.bulkInsert(
-        "opening_moves",
-        {"position", "move", "games", "red_wins", "draws", "black_wins", "mirrored"});
+    auto insert = db.bulkInsert("opening_moves", {"position", "move", "games", "red_wins", "draws",
+                                                  "black_wins", "mirrored"});
     // In key order, so every row lands at the end of the table's tree.
     for (const Row& r : rows) {
         insert->integer(r.key);

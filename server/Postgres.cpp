@@ -30,11 +30,20 @@ std::string numberParameters(std::string_view sql, int& count) {
 void appendCopyText(std::string& out, std::string_view value) {
     for (const char c : value) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -111,8 +120,8 @@ class PgCursor final : public backend::Cursor {
     }
     std::string text(int column) const override {
         const char* v = cell(column);
-        return v ? std::string(v, static_cast<std::size_t>(
-                                      PQgetlength(result_.get(), row_, column)))
+        return v ? std::string(v,
+                               static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)))
                  : std::string();
     }
     std::vector<unsigned char> blob(int column) const override {

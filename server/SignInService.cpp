@@ -121,8 +121,8 @@ std::string SignInService::accessToken(const std::string& appId, const std::stri
 std::string SignInService::userInfo(const std::string& accessToken,
                                     const std::string& openid) const {
     const std::int64_t now = clock_();
-    const auto grant =
-        accessToken.empty() ? Stored<Grant>::missing() : storage_.findGrant(GrantKind::Access, accessToken);
+    const auto grant = accessToken.empty() ? Stored<Grant>::missing()
+                                           : storage_.findGrant(GrantKind::Access, accessToken);
     if (grant.failed()) return error(kSystemBusy, "system error");
     if (!grant) return error(kInvalidCredential, "invalid credential");
     if (grant->expires <= now) return error(kAccessTokenExpired, "access_token expired");

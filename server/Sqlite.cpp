@@ -32,9 +32,7 @@ class SqliteCursor final : public backend::Cursor {
     bool ok() const override { return stmt_ != nullptr; }
     const std::string& error() const override { return error_; }
 
-    void bind(int index, std::int64_t value) override {
-        sqlite3_bind_int64(stmt_, index, value);
-    }
+    void bind(int index, std::int64_t value) override { sqlite3_bind_int64(stmt_, index, value); }
     void bind(int index, std::string_view text) override {
         sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
@@ -65,9 +63,7 @@ class SqliteCursor final : public backend::Cursor {
         error_.clear();
     }
 
-    std::int64_t integer(int column) const override {
-        return sqlite3_column_int64(stmt_, column);
-    }
+    std::int64_t integer(int column) const override { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) const override {
         const auto* p = sqlite3_column_text(stmt_, column);
         if (p == nullptr) return {};

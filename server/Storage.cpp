@@ -238,22 +238,28 @@ bool Storage::writeStudyTime() {
         // PostgreSQL the row stays locked from this read to the update (SQLite's writer holds
         // the whole file already).
         auto read = db.prepare(db.dialect() == Dialect::Postgres
-                                   ? "SELECT last_seen FROM users WHERE id = ? FOR UPDATE"
-                                   : "SELECT last_seen FROM users WHERE id = ?");
+                                   ? "SELECT sitting_start, last_seen FROM users WHERE id = ? "
+                                     "FOR UPDATE"
+                                   : "SELECT sitting_start, last_seen FROM users WHERE id = ?");
         auto write = db.prepare(
-            "UPDATE users SET last_seen = ?, study_seconds = study_seconds + ? WHERE id = ?");
+            "UPDATE users SET sitting_start = ?, last_seen = ?, "
+            "study_seconds = study_seconds + ? WHERE id = ?");
         for (const auto& v : visits) {
             read.reset();
             if (!read.bind(v.userId).step()) {
                 if (read.failed()) return writeFailed(kWhere, read.error());
                 continue;  // the account is gone
             }
-            const std::int64_t stored = read.integer(0);
+            const StudyClock::Sitting stored{read.integer(0), read.integer(1), 0};
             read.reset();
-            const auto credit = StudyClock::credit(stored, v.moments);
-            if (credit.lastSeen == stored) continue;
+            const auto sitting = StudyClock::credit(stored, v.moments);
+            if (sitting.start == stored.start && sitting.lastSeen == stored.lastSeen) continue;
             write.reset();
-            if (!write.bind(credit.lastSeen).bind(credit.seconds).bind(v.userId).run())
+            if (!write.bind(sitting.start)
+                     .bind(sitting.lastSeen)
+                     .bind(sitting.added)
+                     .bind(v.userId)
+                     .run())
                 return writeFailed(kWhere, write.error());
         }
         return true;

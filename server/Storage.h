@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "board/PositionText.h"
-#include "server/OpeningIndex.h"
-#include "server/FaultLog.h"
 #include "server/Database.h"
+#include "server/FaultLog.h"
+#include "server/OpeningIndex.h"
 #include "server/StudyClock.h"
 #include "server/WriteQueue.h"
 

@@ -38,15 +38,22 @@ void StudyClock::forget(std::int64_t userId) {
     users_.erase(userId);
 }
 
-StudyClock::Credit StudyClock::credit(std::int64_t storedLastSeen,
-                                      std::span<const std::int64_t> moments) {
-    Credit c{0, storedLastSeen};
+StudyClock::Sitting StudyClock::credit(Sitting stored, std::span<const std::int64_t> moments) {
+    Sitting s = stored;
+    s.added = 0;
     for (const std::int64_t m : moments) {
-        if (m <= c.lastSeen) continue;
-        if (m - c.lastSeen <= kSittingGapSeconds) c.seconds += m - c.lastSeen;
-        c.lastSeen = m;
+        if (m > s.lastSeen) {
+            if (m - s.lastSeen <= kSittingGapSeconds)
+                s.added += m - s.lastSeen;
+            else
+                s.start = m;
+            s.lastSeen = m;
+        } else if (m < s.start && s.start - m <= kSittingGapSeconds) {
+            s.added += s.start - m;
+            s.start = m;
+        }
     }
-    return c;
+    return s;
 }
 
 }  // namespace server

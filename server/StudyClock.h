@@ -11,9 +11,10 @@ namespace server {
 // Study time as requests reveal it: a request within 15 minutes of the user's previous one
 // counts the gap as study. Token checks only note the moment here, in memory; the storage
 // folds what has built up into the database now and then in one short write, so no read ever
-// waits on a write lock for it. The gaps are counted at that write, against the last moment
-// the database holds: several servers over one database each note the requests they answer,
-// and a user's requests spread over them count as one sitting, never twice. Any thread.
+// waits on a write lock for it. The gaps are counted at that write, against the sitting the
+// database holds (its first and last moment): several servers over one database each note the
+// requests they answer, and a user's requests spread over them make one sitting, counted once
+// whichever server writes first. Any thread.
 class StudyClock {
   public:
     static constexpr std::int64_t kSittingGapSeconds = 15 * 60;
@@ -23,9 +24,11 @@ class StudyClock {
         std::int64_t userId = 0;
         std::vector<std::int64_t> moments;
     };
-    struct Credit {
-        std::int64_t seconds = 0;
+    // A user's current sitting as the database holds it, and the study a write adds to it.
+    struct Sitting {
+        std::int64_t start = 0;
         std::int64_t lastSeen = 0;
+        std::int64_t added = 0;
     };
 
     // A request of the user at `now`.
@@ -37,10 +40,11 @@ class StudyClock {
     // Drops what is noted of a user whose account is gone.
     void forget(std::int64_t userId);
 
-    // The study that `moments` add to a user last seen at `storedLastSeen`, and the new last
-    // moment. Moments the database already covers (another server wrote them, or the clock
-    // stepped back) add nothing.
-    static Credit credit(std::int64_t storedLastSeen, std::span<const std::int64_t> moments);
+    // The stored sitting with `moments` (ascending) added: one after its end or before its
+    // start by at most a sitting gap lengthens it by the gap; one inside it adds nothing (another
+    // server wrote it already, or the clock stepped back); one later than that starts a new
+    // sitting; one earlier belongs to a sitting already counted.
+    static Sitting credit(Sitting stored, std::span<const std::int64_t> moments);
 
   private:
     // Bounds memory while the database cannot be written: about a quarter of an hour of

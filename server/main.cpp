@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "server/Certificate.h"
+#include "server/Database.h"
 #include "server/GameServer.h"
 #include "server/HttpServer.h"
 #include "server/Log.h"
@@ -18,7 +19,6 @@
 #include "server/SeedImport.h"
 #include "server/SignInService.h"
 #include "server/SignInSettings.h"
-#include "server/Database.h"
 #include "server/Storage.h"
 
 namespace {

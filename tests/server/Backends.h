@@ -39,8 +39,9 @@ class SharedCluster {
     SharedCluster() : installed_(!tavlon_test::PgCluster::binDir().empty()) {
         if (installed_) cluster_ = tavlon_test::PgCluster::start(error_);
         if (!installed_)
-            error_ = "PostgreSQL is not installed (no initdb, postgres and psql in "
-                     "/usr/lib/postgresql/*/bin or $TAVLON_PG_BIN): scripts/setup installs it";
+            error_ =
+                "PostgreSQL is not installed (no initdb, postgres and psql in "
+                "/usr/lib/postgresql/*/bin or $TAVLON_PG_BIN): scripts/setup installs it";
     }
     bool installed_;
     std::string error_;
@@ -51,7 +52,6 @@ class SharedCluster {
 }  // namespace server::testing
 
 // Runs every TEST_P of an endpoint suite once per back end.
-#define TAVLON_ON_EVERY_BACKEND(Suite)                                                      \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                               \
-                             ::testing::ValuesIn(::server::testing::kBackends),             \
+#define TAVLON_ON_EVERY_BACKEND(Suite)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::ValuesIn(::server::testing::kBackends), \
                              ::server::testing::backendName)

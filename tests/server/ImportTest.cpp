@@ -24,10 +24,12 @@ std::int64_t count(Database& db, const char* sql) {
     return st.step() ? st.integer(0) : -1;
 }
 
-TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently) {
+class ImportTest : public BackendTest {};
+TAVLON_ON_EVERY_BACKEND(ImportTest);
+
+TEST_P(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently) {
     if (!haveData()) GTEST_SKIP() << "reference data not found at " << TAVLON_DATA_DIR;
-    TempDir dir;
-    const std::string path = dir.path() + "/seed.db";
+    const std::string& path = location();
     const auto first = importSeed(path, {TAVLON_DATA_DIR, kSubset});
     ASSERT_TRUE(first) << first.error();
     EXPECT_EQ(first->refused, 0);
@@ -42,12 +44,12 @@ TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently
     EXPECT_EQ(count(db,
                     "SELECT COUNT(*) FROM (SELECT pid FROM endgame_levels GROUP BY pid "
                     "HAVING MAX(id) - MIN(id) + 1 != COUNT(*) OR MIN(level) != 1 "
-                    "OR MAX(level) != COUNT(*))"),
+                    "OR MAX(level) != COUNT(*)) AS gaps"),
               0);
     // No collection holds one position twice (the sources file some under several games).
     EXPECT_EQ(count(db,
                     "SELECT COUNT(*) FROM (SELECT pid, fen FROM endgame_levels GROUP BY pid, fen "
-                    "HAVING COUNT(*) > 1)"),
+                    "HAVING COUNT(*) > 1) AS repeats"),
               0);
     EXPECT_GT(first->endgameRepeatsDropped, 0);
     // Every puzzle has red to move, as the play scene always starts with red.
@@ -83,8 +85,8 @@ TEST(ImportTest, SubsetFillsEveryCategoryAndTheSixEndgameCollectionsIdempotently
 // Positions from games, three of them one position: twice as filed, once with black to move
 // (turned round, it is the same puzzle for red). The collection keeps the first and its ids
 // stay consecutive.
-TEST(ImportTest, AnEndgameCollectionKeepsARepeatedPositionOnce) {
-    TempDir dir;
+TEST_P(ImportTest, AnEndgameCollectionKeepsARepeatedPositionOnce) {
+    const TempDir& dir = this->dir();
     std::filesystem::create_directories(dir.path() + "/data/puzzles");
     const char* header = "id\tfen\tside\tresult\tplies\tline\tevent\tred\tblack\tpath\n";
     const std::string red = "3k5/9/9/9/9/9/9/9/4R4/5K3 w - - 0 1";
@@ -101,7 +103,7 @@ TEST(ImportTest, AnEndgameCollectionKeepsARepeatedPositionOnce) {
             tsv << id << "\t" << fen << "\t-\t" << result << "\t1\t-\t" << id << "\t-\t-\t殺局/"
                 << id << ".pgn\n";
     }
-    const std::string path = dir.path() + "/seed.db";
+    const std::string& path = location();
     const auto report = importSeed(path, {dir.path() + "/data", 0});
     ASSERT_TRUE(report) << report.error();
     EXPECT_EQ(report->endgameRepeatsDropped, 2);
@@ -120,9 +122,8 @@ TEST(ImportTest, AnEndgameCollectionKeepsARepeatedPositionOnce) {
 
 // The home list's pictures are drawn from the same table, so a row's title is what the server
 // files under it, and a category opens folders exactly when its collections sit in folders.
-TEST(ImportTest, CategoriesAreTheLibraryTableAndOnlyFolderCategoriesHoldFolders) {
-    TempDir dir;
-    const std::string path = dir.path() + "/seed.db";
+TEST_P(ImportTest, CategoriesAreTheLibraryTableAndOnlyFolderCategoriesHoldFolders) {
+    const std::string& path = location();
     ASSERT_TRUE(importSeed(path, {haveData() ? TAVLON_DATA_DIR : "/nonexistent", kSubset}));
     Database db(path);
     auto st = db.prepare("SELECT id, name, has_folders FROM categories ORDER BY id");
@@ -142,10 +143,9 @@ TEST(ImportTest, CategoriesAreTheLibraryTableAndOnlyFolderCategoriesHoldFolders)
               0);
 }
 
-TEST(ImportTest, ImportedGamesReplayAsRecordsWithTheirMoveCount) {
+TEST_P(ImportTest, ImportedGamesReplayAsRecordsWithTheirMoveCount) {
     if (!haveData()) GTEST_SKIP() << "reference data not found at " << TAVLON_DATA_DIR;
-    TempDir dir;
-    const std::string path = dir.path() + "/seed.db";
+    const std::string& path = location();
     ASSERT_TRUE(importSeed(path, {TAVLON_DATA_DIR, 20}));
     std::string error;
     auto storage = Storage::open(path, error);

@@ -267,6 +267,28 @@ class ServerFixture : public ::testing::Test {
     int httpsPort_ = 0;
 };
 
+// A test of the storage on every back end: `location()` is a fresh SQLite file or a fresh
+// database of the shared PostgreSQL cluster. TAVLON_ON_EVERY_BACKEND(Suite) once per suite.
+class BackendTest : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty());
+        location_ = dir_.path() + "/t.db";
+        if (GetParam() != Backend::Postgres) return;
+        std::string why;
+        bool installed = false;
+        location_ = SharedCluster::freshDatabase(why, installed);
+        if (!installed) GTEST_SKIP() << why;
+        ASSERT_FALSE(location_.empty()) << "no PostgreSQL database for the test: " << why;
+    }
+    const std::string& location() const { return location_; }
+    const TempDir& dir() const { return dir_; }
+
+  private:
+    TempDir dir_;
+    std::string location_;
+};
+
 // A suite of endpoint cases that runs on every back end: TEST_P, and
 // TAVLON_ON_EVERY_BACKEND(Suite) once per suite. `dbPath_` is then a file or a URL.
 class EndpointFixture : public ServerFixture, public ::testing::WithParamInterface<Backend> {
