@@ -152,8 +152,11 @@ class PgCursor final : public backend::Cursor {
         return PQgetvalue(result_.get(), row_, column);
     }
     bool execute();
+    bool send();
+    bool prepareOnServer();
 
     PgConnection& owner_;
+    int generation_ = 0;
     std::string sql_;
     std::string name_;
     bool prepared_ = true;
@@ -252,6 +255,21 @@ class PgConnection final : public backend::Connection {
     PgConnection& operator=(const PgConnection&) = delete;
 
     PGconn* raw() const { return conn_; }
+    // Bumped whenever the session is replaced: statements prepared before must be again.
+    int generation() const { return generation_; }
+
+    // Whether a statement that failed may run once more on a new session: the old one broke
+    // (PostgreSQL restarted, an idle connection was cut) while no transaction was open, so
+    // the statement stood alone, and a new session could be had. Inside a transaction the
+    // failure stands: what it had done is gone, and the caller must know.
+    bool reconnectAfter(bool wasIdle) {
+        if (!wasIdle || conn_ == nullptr || PQstatus(conn_) != CONNECTION_BAD) return false;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
+        ++generation_;
+        return PQsetClientEncoding(conn_, "UTF8") == 0 && exec("SET TIME ZONE 'UTC'");
+    }
+    bool idle() const { return conn_ != nullptr && PQtransactionStatus(conn_) == PQTRANS_IDLE; }
     void noteChanges(const PGresult* r) {
         const char* n = PQcmdTuples(const_cast<PGresult*>(r));
         changes_ = 0;
@@ -295,6 +313,7 @@ class PgConnection final : public backend::Connection {
 
     bool exec(const char* sql) override {
         if (conn_ == nullptr) return false;
+        const bool wasIdle = idle();
         const auto r = wrap(PQexec(conn_, sql));
         const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
@@ -303,7 +322,7 @@ class PgConnection final : public backend::Connection {
             return true;
         }
         lastError_ = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_));
-        return false;
+        return reconnectAfter(wasIdle) && exec(sql);
     }
     bool beginWrite() override { return exec("BEGIN"); }
     int changes() const override { return static_cast<int>(changes_); }
@@ -322,6 +341,7 @@ class PgConnection final : public backend::Connection {
 
   private:
     PGconn* conn_ = nullptr;
+    int generation_ = 0;
     mutable std::string error_;
     std::string lastError_;
     long long changes_ = 0;
@@ -340,17 +360,29 @@ PgCursor::PgCursor(PgConnection& owner, std::string sql, int params, std::string
         error_ = "no database connection";
         return;
     }
-    if (name_.empty()) return;
+    prepared_ = prepareOnServer();
+}
+
+bool PgCursor::prepareOnServer() {
+    generation_ = owner_.generation();
+    if (name_.empty()) return true;
+    const int params = static_cast<int>(values_.size());
     const auto r = wrap(PQprepare(owner_.raw(), name_.c_str(), sql_.c_str(), params, nullptr));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-        prepared_ = false;
-        error_ = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(owner_.raw()));
-        owner_.noteError(error_);
-    }
+    if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK) return true;
+    error_ = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(owner_.raw()));
+    owner_.noteError(error_);
+    return false;
 }
 
 bool PgCursor::execute() {
     if (!prepared_) return false;
+    const bool wasIdle = owner_.idle();
+    if (generation_ != owner_.generation() && !prepareOnServer()) return false;
+    if (send()) return true;
+    return owner_.reconnectAfter(wasIdle) && prepareOnServer() && send();
+}
+
+bool PgCursor::send() {
     result_.reset();
     row_ = -1;
     executed_ = true;

@@ -153,6 +153,29 @@ TEST_P(PostgresTest, ADatabaseOfAnotherProgramOrANewerServerIsRefused) {
     }
 }
 
+TEST_P(PostgresTest, ConnectionsCutByTheServerAreReplacedWithoutFailingARequest) {
+    std::string error;
+    auto storage = Storage::open(location(), error);
+    ASSERT_TRUE(storage) << error;
+    const auto first = storage->signIn("o-open", "kim", "", kNow);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(storage->authenticate(first->token, kNow));
+    {
+        // What a restart of PostgreSQL does to the server's pooled and writing connections.
+        Database admin(location());
+        ASSERT_TRUE(
+            admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE application_name = 'tavlon-server' "
+                       "AND pid <> pg_backend_pid()"))
+            << admin.lastError();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(storage->authenticate(first->token, kNow + 60)) << "a read";
+    const auto again = storage->signIn("o-open", "kim", "", kNow + 60);
+    EXPECT_TRUE(again) << "a write";
+    EXPECT_TRUE(storage->writeStudyTime());
+}
+
 TEST_P(PostgresTest, TextAndBytesGoThroughWhole) {
     Database db(location());
     ASSERT_TRUE(db.exec("CREATE TABLE v(t TEXT, b BYTEA, n BIGINT)"));
