@@ -57,7 +57,7 @@ ResultPtr wrap(PGresult* r) {
 }
 
 // libpq's messages end in a newline; the log adds its own.
-std::string trimmed(const char* message) {
+std::string messageOf(const char* message) {
     std::string s = message ? message : "";
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s.empty() ? "unknown database error" : s;
@@ -235,14 +235,14 @@ class PgConnection final : public backend::Connection {
         const char* values[] = {url.c_str(), "10", "tavlon-server", nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
         if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
-            error_ = conn_ ? trimmed(PQerrorMessage(conn_)) : "out of memory";
+            error_ = conn_ ? messageOf(PQerrorMessage(conn_)) : "out of memory";
             PQfinish(conn_);
             conn_ = nullptr;
             return;
         }
         // Every text the server stores is UTF-8; no conversion on the way.
         if (PQsetClientEncoding(conn_, "UTF8") != 0 || !exec("SET TIME ZONE 'UTC'")) {
-            error_ = trimmed(PQerrorMessage(conn_));
+            error_ = messageOf(PQerrorMessage(conn_));
             PQfinish(conn_);
             conn_ = nullptr;
         }
@@ -281,12 +281,12 @@ class PgConnection final : public backend::Connection {
     bool ok() const override { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
     const std::string& error() const override {
         if (conn_ != nullptr && PQstatus(conn_) != CONNECTION_OK && error_.empty())
-            error_ = trimmed(PQerrorMessage(conn_));
+            error_ = messageOf(PQerrorMessage(conn_));
         return error_;
     }
     std::string lastError() const override {
         if (!conn_) return error_;
-        return lastError_.empty() ? trimmed(PQerrorMessage(conn_)) : lastError_;
+        return lastError_.empty() ? messageOf(PQerrorMessage(conn_)) : lastError_;
     }
 
     backend::Cursor* prepare(std::string_view sql,
@@ -321,7 +321,7 @@ class PgConnection final : public backend::Connection {
             lastError_.clear();
             return true;
         }
-        lastError_ = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_));
+        lastError_ = messageOf(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_));
         return reconnectAfter(wasIdle) && exec(sql);
     }
     bool beginWrite() override { return exec("BEGIN"); }
@@ -369,7 +369,7 @@ bool PgCursor::prepareOnServer() {
     const int params = static_cast<int>(values_.size());
     const auto r = wrap(PQprepare(owner_.raw(), name_.c_str(), sql_.c_str(), params, nullptr));
     if (r && PQresultStatus(r.get()) == PGRES_COMMAND_OK) return true;
-    error_ = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(owner_.raw()));
+    error_ = messageOf(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(owner_.raw()));
     owner_.noteError(error_);
     return false;
 }
@@ -404,7 +404,7 @@ bool PgCursor::send() {
         owner_.noteError({});
         return true;
     }
-    error_ = trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(owner_.raw()));
+    error_ = messageOf(r ? PQresultErrorMessage(r) : PQerrorMessage(owner_.raw()));
     owner_.noteError(error_);
     result_.reset();
     return false;
@@ -415,7 +415,7 @@ PgBulkInsert::PgBulkInsert(PgConnection& owner, PGconn* conn, const std::string&
     if (conn_ == nullptr) return;
     const auto r = wrap(PQexec(conn_, copy.c_str()));
     ok_ = copying_ = r && PQresultStatus(r.get()) == PGRES_COPY_IN;
-    if (!ok_) owner_.noteError(trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
+    if (!ok_) owner_.noteError(messageOf(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
     line_.reserve(kChunk + 4096);
 }
 
@@ -430,7 +430,7 @@ bool PgBulkInsert::finish() {
         const auto r = wrap(raw);
         if (PQresultStatus(raw) != PGRES_COMMAND_OK) {
             done = false;
-            owner_.noteError(trimmed(PQresultErrorMessage(raw)));
+            owner_.noteError(messageOf(PQresultErrorMessage(raw)));
         }
     }
     ok_ = done;
