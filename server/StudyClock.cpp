@@ -22,6 +22,10 @@ std::vector<StudyClock::Visits> StudyClock::take() {
     out.reserve(users_.size());
     for (auto& [user, moments] : users_) out.push_back({user, std::move(moments)});
     users_.clear();
+    // In the order of the users' rows, as every server writes them: two servers' writes then
+    // wait on each other instead of each holding a row the other needs.
+    std::sort(out.begin(), out.end(),
+              [](const Visits& a, const Visits& b) { return a.userId < b.userId; });
     return out;
 }
 
