@@ -58,17 +58,17 @@ TEST_P(TwoServersTest, RequestsSpreadOverBothCountAsOneSitting) {
     // Every minute for four minutes, turn about; each server writes what it saw.
     for (int minute = 0; minute <= 4; ++minute) {
         Storage& server = minute % 2 == 0 ? *first_ : *second_;
-        ASSERT_TRUE(server.authenticate(signIn->token, kNow + 60 * minute));
+        ASSERT_TRUE(server.authenticate(signIn->token, kNow + 60 * minute, Activity::Study));
     }
     ASSERT_TRUE(second_->writeStudyTime());
     ASSERT_TRUE(first_->writeStudyTime());
-    const auto user = first_->authenticate(signIn->token, kNow + 300);
+    const auto user = first_->authenticate(signIn->token, kNow + 300, Activity::Study);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->studySeconds, 240) << "four minutes, counted once";
     // A later write of requests the database already covers adds nothing.
-    ASSERT_TRUE(second_->authenticate(signIn->token, kNow + 30));
+    ASSERT_TRUE(second_->authenticate(signIn->token, kNow + 30, Activity::Study));
     ASSERT_TRUE(second_->writeStudyTime());
-    EXPECT_EQ(first_->authenticate(signIn->token, kNow + 300)->studySeconds, 240);
+    EXPECT_EQ(first_->authenticate(signIn->token, kNow + 300, Activity::Study)->studySeconds, 240);
 }
 
 TEST(StudyClockTest, MomentsLengthenTheStoredSittingAtEitherEndOnly) {
@@ -159,7 +159,7 @@ TEST_P(PostgresTest, ConnectionsCutByTheServerAreReplacedWithoutFailingARequest)
     ASSERT_TRUE(storage) << error;
     const auto first = storage->signIn("o-open", "kim", "", kNow);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(storage->authenticate(first->token, kNow));
+    ASSERT_TRUE(storage->authenticate(first->token, kNow, Activity::Study));
     {
         // What a restart of PostgreSQL does to the server's pooled and writing connections.
         Database admin(location());
@@ -170,7 +170,7 @@ TEST_P(PostgresTest, ConnectionsCutByTheServerAreReplacedWithoutFailingARequest)
             << admin.lastError();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(storage->authenticate(first->token, kNow + 60)) << "a read";
+    EXPECT_TRUE(storage->authenticate(first->token, kNow + 60, Activity::Study)) << "a read";
     const auto again = storage->signIn("o-open", "kim", "", kNow + 60);
     EXPECT_TRUE(again) << "a write";
     EXPECT_TRUE(storage->writeStudyTime());
