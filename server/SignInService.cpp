@@ -1,5 +1,7 @@
 #include "server/SignInService.h"
 
+#include <optional>
+
 #include "records/TextEncoding.h"
 #include "server/Form.h"
 #include "server/HeadPicture.h"
@@ -37,6 +39,19 @@ std::string error(int code, std::string_view message) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// Why a grant could not be kept, as the provider's error answer; nothing when it was kept.
+std::optional<std::string> refusal(GrantStored stored, std::string_view whenFull) {
+    switch (stored) {
+        case GrantStored::Stored:
+            return std::nullopt;
+        case GrantStored::Full:
+            return error(kSystemBusy, whenFull);
+        case GrantStored::Failed:
+            break;
+    }
+    return error(kSystemBusy, "system error");
+}
+
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 void put(Writer& w, const char* key, const std::string& value) {
     w.Key(key);
@@ -62,14 +77,10 @@ std::string SignInService::authorize(const std::string& appId, const std::string
     if (!code) return error(kSystemBusy, "system error");
     const std::int64_t now = clock_();
     const Grant grant{openidFor(nickname), nickname, headimgurl, now + config_.codeLifetimeSeconds};
-    switch (storage_.storeGrant(GrantKind::Code, *code, grant, now, kMaxOutstanding)) {
-        case GrantStored::Stored:
-            break;
-        case GrantStored::Full:
-            return error(kSystemBusy, "too many pending codes");
-        case GrantStored::Failed:
-            return error(kSystemBusy, "system error");
-    }
+    if (auto refused =
+            refusal(storage_.storeGrant(GrantKind::Code, *code, grant, now, kMaxOutstanding),
+                    "too many pending codes"))
+        return *refused;
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
@@ -97,14 +108,10 @@ std::string SignInService::accessToken(const std::string& appId, const std::stri
     if (!token || !refresh) return error(kSystemBusy, "system error");
     Grant access = *spent;
     access.expires = now + config_.accessLifetimeSeconds;
-    switch (storage_.storeGrant(GrantKind::Access, *token, access, now, kMaxOutstanding)) {
-        case GrantStored::Stored:
-            break;
-        case GrantStored::Full:
-            return error(kSystemBusy, "too many tokens");
-        case GrantStored::Failed:
-            return error(kSystemBusy, "system error");
-    }
+    if (auto refused =
+            refusal(storage_.storeGrant(GrantKind::Access, *token, access, now, kMaxOutstanding),
+                    "too many tokens"))
+        return *refused;
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();

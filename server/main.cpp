@@ -64,6 +64,17 @@ int runImport(const server::Options& o) {
     return 0;
 }
 
+// The import subcommand takes its turn like a starting server: two imports into one
+// PostgreSQL database at once would number a collection's games twice over.
+int importAlone(const server::Options& o) {
+    const server::LibraryTurn turn(o.db, logLine);
+    if (!turn.held()) {
+        logLine("cannot import: " + turn.error());
+        return 1;
+    }
+    return runImport(o);
+}
+
 // The host part of an address the service gives out: a wildcard bind is reached on loopback.
 std::string urlHost(const std::string& host) {
     if (host == "0.0.0.0" || host == "::" || host.empty()) return "127.0.0.1";
@@ -198,5 +209,5 @@ int main(int argc, char** argv) {
     if (const auto dbDir = std::filesystem::path(options->db).parent_path();
         !dbDir.empty() && !server::isPostgresUrl(options->db))
         std::filesystem::create_directories(dbDir, ec);
-    return options->importOnly ? runImport(options.value()) : serve(options.value());
+    return options->importOnly ? importAlone(options.value()) : serve(options.value());
 }
