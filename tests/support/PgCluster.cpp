@@ -1,13 +1,13 @@
 #include "PgCluster.h"
 
+#include "FreePort.h"
+
 #include <fcntl.h>
 #include <grp.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,23 +35,6 @@ bool hasPrograms(const fs::path& dir) {
     for (const char* name : {"initdb", "postgres", "psql"})
         if (access((dir / name).c_str(), X_OK) != 0) return false;
     return true;
-}
-
-// A loopback port nobody listens on just now. The server may still lose it to someone else
-// before it binds; start() then tries another.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
 }
 
 // Whether a user other than the owner can reach a folder (every ancestor searchable by all).
@@ -324,7 +307,7 @@ bool PgCluster::launch(std::string& error) {
     // A port taken between the probe and the bind makes the server stop at once; a few more
     // tries then find another.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        port_ = freePort();
+        port_ = freeLoopbackPort();
         const fs::path logPath = folder / "server.log";
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (log < 0 || port_ == 0) {
