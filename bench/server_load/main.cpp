@@ -268,6 +268,10 @@ int main(int argc, char** argv) {
     for (std::int64_t type : {1, 8})
         if (const auto folders = storage->folders(type, 0, 1000))
             for (const auto& f : *folders) addCollections(type, f.id);
+    if (lib.collections.empty())
+        return std::fprintf(stderr, "server_load: the library of %s holds no collections\n",
+                            db.c_str()),
+               1;
     std::vector<server::SignIn> users;
     for (int i = 0; i < settings.clients; ++i)
         users.push_back(
