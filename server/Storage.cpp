@@ -236,10 +236,13 @@ bool Storage::writeStudyTime() {
     const bool written = writes_.run(kWhere, [&](Database& db) {
         // Another server over the same database may write the same user meanwhile: on
         // PostgreSQL the row stays locked from this read to the update (SQLite's writer holds
-        // the whole file already).
+        // the whole file already). NO KEY UPDATE, as the update itself takes: a plain FOR
+        // UPDATE also shuts out the key-share locks that every insert referring to the user
+        // (a mark, a token) takes, so another server's batch of those, locking its users in
+        // its own order, deadlocked with this one.
         auto read = db.prepare(db.dialect() == Dialect::Postgres
                                    ? "SELECT sitting_start, last_seen FROM users WHERE id = ? "
-                                     "FOR UPDATE"
+                                     "FOR NO KEY UPDATE"
                                    : "SELECT sitting_start, last_seen FROM users WHERE id = ?");
         auto write = db.prepare(
             "UPDATE users SET sitting_start = ?, last_seen = ?, "
