@@ -240,6 +240,9 @@ class PgConnection final : public backend::Connection {
             conn_ = nullptr;
             return;
         }
+        // The server's notices ("relation … already exists, skipping" on every start) are
+        // no news to anyone; libpq would print each on stderr.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
         // Every text the server stores is UTF-8; no conversion on the way.
         if (PQsetClientEncoding(conn_, "UTF8") != 0 || !exec("SET TIME ZONE 'UTC'")) {
             error_ = messageOf(PQerrorMessage(conn_));

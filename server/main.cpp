@@ -119,9 +119,17 @@ int serve(const server::Options& o) {
         const std::string cert = o.dataDir + "/signin-cert.pem";
         const std::string key = o.dataDir + "/signin-key.pem";
         const std::string settingsPath = o.dataDir + "/signin.conf";
-        auto settings = server::loadSignInSettings(settingsPath);
-        if (!settings || !server::ensureCertificate(cert, key, error)) {
-            logLine(settings ? error : settings.error());
+        auto settings = [&] {
+            // Several servers over one database share the folder, and with it one AppID,
+            // secret and certificate: the first to start makes them.
+            const server::FileLock making(o.dataDir + "/signin.lock");
+            auto loaded = server::loadSignInSettings(settingsPath);
+            if (loaded && !server::ensureCertificate(cert, key, error))
+                return decltype(loaded)::fail(error);
+            return loaded;
+        }();
+        if (!settings) {
+            logLine(settings.error());
             return 1;
         }
         server::HttpLimits limits;
