@@ -65,7 +65,6 @@ class Connection {
     virtual bool exec(const char* sql) = 0;
     virtual bool beginWrite() = 0;
     virtual int changes() const = 0;
-    virtual bool lostToAnotherWriter() const { return false; }
     virtual std::unique_ptr<BulkInsert> bulkInsert(
         std::string_view table, const std::vector<std::string_view>& columns) = 0;
     virtual void leaveCheckpointsToOthers() {}
@@ -138,9 +137,6 @@ class Database {
     bool exec(const char* sql) { return impl_->exec(sql); }
     int changes() const { return impl_->changes(); }
     std::string lastError() const { return impl_->lastError(); }
-    // Whether the last statement failed only because another writer's transaction stood in
-    // its way (PostgreSQL chose it to end a deadlock): run again, it is likely to succeed.
-    bool lostToAnotherWriter() const { return impl_->lostToAnotherWriter(); }
 
     // Appends rows to `table` (inside the caller's transaction); see backend::BulkInsert.
     std::unique_ptr<backend::BulkInsert> bulkInsert(std::string_view table,

@@ -279,13 +279,6 @@ class PgConnection final : public backend::Connection {
         if (n && *n) std::from_chars(n, n + std::char_traits<char>::length(n), changes_);
     }
     void noteError(std::string message) { lastError_ = std::move(message); }
-    void noteOutcome(const PGresult* r) {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        // 40P01: chosen to end a deadlock; 40001: a serialisation failure.
-        lost_ = state != nullptr &&
-                (std::string_view(state) == "40P01" || std::string_view(state) == "40001");
-    }
-    bool lostToAnotherWriter() const override { return lost_; }
 
     Dialect dialect() const override { return Dialect::Postgres; }
     bool ok() const override { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
@@ -352,7 +345,6 @@ class PgConnection final : public backend::Connection {
   private:
     PGconn* conn_ = nullptr;
     int generation_ = 0;
-    bool lost_ = false;
     mutable std::string error_;
     std::string lastError_;
     long long changes_ = 0;
@@ -409,7 +401,6 @@ bool PgCursor::send() {
                                 : PQexecPrepared(owner_.raw(), name_.c_str(), n, values.data(),
                                                  lengths.data(), formats_.data(), 0);
     result_ = wrap(r);
-    owner_.noteOutcome(r);
     const auto status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         owner_.noteChanges(r);
@@ -427,8 +418,7 @@ PgBulkInsert::PgBulkInsert(PgConnection& owner, PGconn* conn, const std::string&
     if (conn_ == nullptr) return;
     const auto r = wrap(PQexec(conn_, copy.c_str()));
     ok_ = copying_ = r && PQresultStatus(r.get()) == PGRES_COPY_IN;
-    if (!ok_)
-        owner_.noteError(messageOf(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
+    if (!ok_) owner_.noteError(messageOf(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
     line_.reserve(kChunk + 4096);
 }
 

@@ -58,12 +58,6 @@ void WriteQueue::runBatch(const std::vector<Pending*>& batch) {
                     continue;
                 }
                 p->succeeded = (*p->write)(*db);
-                // Another server's batch may meet this one on the same rows in the other
-                // order; the one PostgreSQL stops goes again, once, from its savepoint.
-                if (!p->succeeded && db->lostToAnotherWriter()) {
-                    db->prepare("ROLLBACK TO one").run();
-                    p->succeeded = (*p->write)(*db);
-                }
                 if (!p->succeeded) db->prepare("ROLLBACK TO one").run();
                 db->prepare("RELEASE one").run();
             }

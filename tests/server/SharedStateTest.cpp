@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
 #include <thread>
 
 #include "ServerFixture.h"
 #include "server/Postgres.h"
 #include "server/SeedImport.h"
-#include "server/WriteQueue.h"
 
 namespace server::testing {
 namespace {
@@ -176,41 +174,6 @@ TEST_P(PostgresTest, ConnectionsCutByTheServerAreReplacedWithoutFailingARequest)
     const auto again = storage->signIn("o-open", "kim", "", kNow + 60);
     EXPECT_TRUE(again) << "a write";
     EXPECT_TRUE(storage->writeStudyTime());
-}
-
-// Two servers' batches that take the same rows in the other order: PostgreSQL stops one to
-// end the deadlock, and that write goes again instead of failing its request.
-TEST_P(PostgresTest, AWriteStoppedToEndADeadlockGoesAgain) {
-    {
-        Database db(location());
-        ASSERT_TRUE(
-            db.exec("CREATE TABLE r(id BIGINT PRIMARY KEY, n BIGINT);"
-                    "INSERT INTO r VALUES(1, 0), (2, 0)"));
-    }
-    std::latch bothHoldOne(2);
-    auto crosswise = [&](std::int64_t first, std::int64_t second) {
-        bool firstRun = true;
-        return [&bothHoldOne, first, second, firstRun](Database& db) mutable {
-            auto bump = db.prepare("UPDATE r SET n = n + 1 WHERE id = ?");
-            if (!bump.bind(first).run()) return false;
-            if (firstRun) bothHoldOne.arrive_and_wait();
-            firstRun = false;
-            bump.reset();
-            return bump.bind(second).run();
-        };
-    };
-    std::atomic<int> committed = 0;
-    auto server = [&](std::int64_t first, std::int64_t second) {
-        WriteQueue queue(location(), [](std::string_view, std::string_view) {});
-        const WriteQueue::Write write = crosswise(first, second);
-        committed += queue.run("crosswise", write);
-    };
-    { std::jthread a(server, 1, 2), b(server, 2, 1); }
-    EXPECT_EQ(committed, 2);
-    Database db(location());
-    auto st = db.prepare("SELECT SUM(n) FROM r");
-    ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.integer(0), 4);
 }
 
 TEST_P(PostgresTest, TextAndBytesGoThroughWhole) {
