@@ -45,6 +45,14 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
         int flip = SDL_FLIP_NONE;
         if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;  // y-up content drawn upside down
+        // An opaque picture drawn whole replaces what is below it: the software blitter then
+        // copies rows instead of blending pixel by pixel. Only there: it samples inside the
+        // region even when it scales, where a GPU's filter may reach the sheet's transparent
+        // neighbours and needs the blend to soften the edge.
+        const SDL_BlendMode blend = software_ && tint.a == 255 && texture.opaque(src)
+                                        ? SDL_BLENDMODE_NONE
+                                        : SDL_BLENDMODE_BLEND;
+        SDL_SetTextureBlendMode(tex, blend);
         if (software_) {
             // Scaled blended blits go pixel by pixel in software; blit a pre-scaled copy, which
             // a flip (a half turn is both) then mirrors pixel for pixel.
@@ -54,6 +62,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
                 if (SDL_Texture* scaled = texture.scaledCopy(renderer_, token_, src, w, h)) {
                     SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
                     SDL_SetTextureAlphaMod(scaled, tint.a);
+                    SDL_SetTextureBlendMode(scaled, blend);
                     const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
                                       static_cast<int>(std::lround(dst.y)), w, h};
                     if (flip == SDL_FLIP_NONE) {
@@ -64,9 +73,11 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
                     }
                     return;
                 }
-                // scaledCopy changed the modulation of the base texture; set it again.
+                // scaledCopy changed the modulation and blending of the base texture; set
+                // them again.
                 SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(tex, tint.a);
+                SDL_SetTextureBlendMode(tex, blend);
             }
         }
         SDL_FRect at = dst;
@@ -109,6 +120,7 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
     static constexpr int kIndices[6] = {0, 1, 2, 1, 3, 2};
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     if (rotated) {
         // The software renderer turns a rectangle of two triangles back into a blit and loses
         // the quarter turn on the way; one triangle at a time keeps the texture coordinates.
@@ -123,7 +135,10 @@ void Renderer::fillRect(const Affine& world, Rect local, Color4B color) {
     if (color.a == 0) return;
     const Affine m = toFrame(world);
     ++drawCalls_;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An opaque colour replaces what is below it, so it needs no blending, which the software
+    // path would do pixel by pixel over the whole rectangle.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (m.axisAligned()) {
         const Vec2 p0 = m.apply(local.origin);
         const Vec2 p1 = m.apply({local.maxX(), local.maxY()});

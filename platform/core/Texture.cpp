@@ -76,6 +76,48 @@ SDL_Texture* Texture::scaledCopy(SDL_Renderer* renderer, const std::shared_ptr<v
     return nullptr;
 }
 
+void Texture::findOpaqueRuns() {
+    runs_.clear();
+    rowRuns_.clear();
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    if (SDL_MUSTLOCK(surface_.get()) && SDL_LockSurface(surface_.get()) != 0) return;
+    rowRuns_.reserve(static_cast<std::size_t>(height_) + 1);
+    for (int y = 0; y < height_; ++y) {
+        rowRuns_.push_back(static_cast<std::uint32_t>(runs_.size()));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface_->pixels) +
+            static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+        int x = 0;
+        while (x < width_) {
+            while (x < width_ && (row[x] >> 24) != 0xff) ++x;
+            const int start = x;
+            while (x < width_ && (row[x] >> 24) == 0xff) ++x;
+            if (x > start) runs_.push_back({start, x});
+        }
+    }
+    rowRuns_.push_back(static_cast<std::uint32_t>(runs_.size()));
+    if (SDL_MUSTLOCK(surface_.get())) SDL_UnlockSurface(surface_.get());
+}
+
+bool Texture::opaque(const SDL_Rect& src) {
+    for (const Region& r : regions_) {
+        if (r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h) return r.opaque;
+    }
+    if (rowRuns_.empty()) return false;  // not uploaded yet: ask again later
+    bool all = src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 && src.x + src.w <= width_ &&
+               src.y + src.h <= height_;
+    for (int y = src.y; all && y < src.y + src.h; ++y) {
+        const auto first = runs_.begin() + rowRuns_[static_cast<std::size_t>(y)];
+        const auto last = runs_.begin() + rowRuns_[static_cast<std::size_t>(y) + 1];
+        all = std::any_of(first, last, [&](const Run& run) {
+            return run.x0 <= src.x && src.x + src.w <= run.x1;
+        });
+    }
+    // Sprites draw a handful of regions each; a picture cut in many is answered afresh.
+    if (regions_.size() < 64) regions_.push_back({src.x, src.y, src.w, src.h, all});
+    return all;
+}
+
 SDL_Texture* Texture::upload(SDL_Renderer* renderer, const std::shared_ptr<void>& owner) {
     if (texture_ && !owner_.expired()) return texture_;
     if (!surface_) return nullptr;
@@ -86,6 +128,7 @@ SDL_Texture* Texture::upload(SDL_Renderer* renderer, const std::shared_ptr<void>
             surface_.reset(converted);
         }
     }
+    findOpaqueRuns();
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_.get());
     if (!texture_) {
         logWarning("render", "texture upload failed: ", SDL_GetError());

@@ -38,7 +38,21 @@ class Texture {
     SDL_Texture* scaledCopy(SDL_Renderer* renderer, const std::shared_ptr<void>& owner,
                             const SDL_Rect& src, int w, int h);
 
+    // Whether every pixel of region `src` is opaque, so drawing it whole at full opacity may
+    // replace what is below instead of blending. Known from the pixels once they are uploaded;
+    // false before that and for pictures that could not be read.
+    bool opaque(const SDL_Rect& src);
+
   private:
+    struct Run {
+        int x0, x1;  // opaque pixels [x0, x1) of one pixel row
+    };
+    struct Region {
+        int x, y, w, h;
+        bool opaque;
+    };
+    void findOpaqueRuns();
+
     struct Scaled {
         int x, y, srcW, srcH, w, h;
         SDL_Texture* texture;  // null: asked for once only
@@ -47,6 +61,11 @@ class Texture {
 
     SurfacePtr surface_;
     std::vector<Scaled> scaled_;
+    // Opaque runs of each pixel row, row y's in runs_[rowRuns_[y], rowRuns_[y + 1]); a few
+    // per row for a sheet, far smaller than the pixels, which do not stay on the CPU.
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> rowRuns_;
+    std::vector<Region> regions_;  // answers so far: a picture draws the same few regions
     std::uint64_t uses_ = 0;
     int width_ = 0;
     int height_ = 0;

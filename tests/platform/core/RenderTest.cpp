@@ -7,6 +7,7 @@
 #include "platform/core/Scale9Sprite.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Sprite.h"
+#include "platform/core/Texture.h"
 
 namespace platform {
 namespace {
@@ -112,6 +113,82 @@ TEST_F(Render, RepeatedScaledDrawsLookTheSameAndKeepTheirTint) {
     const Surface tinted = shot();
     EXPECT_TRUE(near(at(tinted, 198, 221), {128, 0, 0, 255})) << "white tinted red, half";
     EXPECT_TRUE(near(at(tinted, 198, 259), kBlack)) << "green tinted red is black";
+}
+
+TEST_F(Render, PicturesWithSeeThroughPixelsStillBlendWherePartsAreOpaque) {
+    // Opaque pictures are copied rather than blended; one faint or clear pixel must keep a
+    // picture blended, drawn as it is or scaled, first frame or later.
+    writePng(dir.file("solid.png"), 8, 4, quadrant);
+    writePng(dir.file("holed.png"), 8, 4, [](int x, int y) {
+        return x == 2 && y == 1 ? Color4B{0, 0, 0, 0} : quadrant(x, y);
+    });
+    scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}), -1);
+    constexpr int kPicture = 7;
+    for (const float scale : {1.0f, 10.0f}) {
+        for (const char* file : {"solid.png", "holed.png"}) {
+            scene->removeChildByTag(kPicture);
+            auto sprite = Sprite::create(director->resources(), file);
+            ASSERT_TRUE(sprite);
+            sprite->setTag(kPicture);
+            sprite->setAnchorPoint({0, 0});
+            sprite->setScale(scale);
+            sprite->setPosition(100, 200);
+            Sprite* shown = scene->addChild(std::move(sprite));
+            // Pixel (2, 1) of the picture, from the top, at its centre.
+            const float x = 100 + 2.5f * scale, y = 200 + 2.5f * scale;
+            const bool holed = std::string(file) == "holed.png";
+            // Scaling filters in a little of the neighbours; copied unblended, the hole would
+            // be black.
+            const int tolerance = holed ? 40 : 3;
+            for (int frame = 0; frame < 3; ++frame) {
+                const Surface img = shot();
+                ASSERT_TRUE(img);
+                EXPECT_TRUE(near(at(img, x, y), holed ? kBlue : kRed, tolerance))
+                    << file << " at scale " << scale << ", frame " << frame;
+            }
+            shown->setOpacity(128);
+            const Surface faded = shot();
+            EXPECT_TRUE(near(at(faded, x, y), holed ? kBlue : Color4B{128, 0, 127, 255}, tolerance))
+                << file << " at half opacity, scale " << scale;
+        }
+    }
+}
+
+TEST(TextureOpacity, ARegionIsOpaqueOnlyIfEveryPixelOfItIs) {
+    // Columns 0-3 opaque, column 4 opaque but for a nearly opaque pixel in row 2, 5-7 clear.
+    Surface pixels(SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(pixels);
+    for (int y = 0; y < 4; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < 8; ++x) {
+            const Uint32 alpha = x < 4 ? 255 : x == 4 ? (y == 2 ? 254 : 255) : 0;
+            row[x] = alpha << 24 | 0x336699;
+        }
+    }
+    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_TRUE(renderer);
+    const auto owner = std::make_shared<char>();
+    {
+        Texture texture{SurfacePtr(pixels.release())};
+        EXPECT_FALSE(texture.opaque({0, 0, 4, 4})) << "unknown before the upload";
+        ASSERT_TRUE(texture.upload(renderer, owner));
+        const struct {
+            SDL_Rect region;
+            bool opaque;
+        } cases[] = {
+            {{0, 0, 4, 4}, true},  {{1, 1, 2, 2}, true},  {{0, 0, 5, 2}, true},
+            {{0, 0, 5, 3}, false}, {{4, 2, 1, 1}, false}, {{3, 0, 3, 1}, false},
+            {{6, 0, 2, 4}, false}, {{2, 2, 4, 4}, false}, {{0, 0, 0, 0}, false},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(texture.opaque(c.region), c.opaque)
+                << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
+            EXPECT_EQ(texture.opaque(c.region), c.opaque) << "asked again";
+        }
+    }
+    SDL_DestroyRenderer(renderer);
 }
 
 TEST_F(Render, RotatedAndFlippedSpritesTurnAboutTheirAnchor) {
