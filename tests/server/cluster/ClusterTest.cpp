@@ -370,6 +370,50 @@ TEST_F(ClusterTest, TwoHundredClientsAtOnceAreServedByBothWithoutErrors) {
     for (const auto& [name, count] : sessions) EXPECT_GT(count * 3, total) << name;
 }
 
+// Both instances write the same rows at once: one user's marks, toggled by many clients whom
+// HAProxy spreads over both. Each instance batches its writes, so the two meet in PostgreSQL's
+// row locks in either order; every toggle must still land exactly once.
+TEST_F(ClusterTest, WritesOfBothInstancesOnTheSameRowsAllLandOnce) {
+    constexpr int kClients = 40;
+    constexpr int kToggles = 15;
+    constexpr int kGames = 3;  // the collection's
+    Client setup = through();
+    const auto shared = setup.signInAs(appid_, secret_, "shared");
+    ASSERT_TRUE(shared);
+
+    std::atomic<int> toggles[kGames] = {};
+    std::atomic<int> refused{0};
+    std::mutex firstMutex;
+    std::string first;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            Client client = through();
+            for (int t = 0; t < kToggles; ++t) {
+                const int game = (c + t) % kGames;
+                const auto answer =
+                    client.call("/api/operMyLabel",
+                                "cblIndex=" + collection_ +
+                                    "&cbrIndex=" + std::to_string(game + 1) + "&uid=" + shared->uid,
+                                shared->token);
+                const int status = statusOf(answer);
+                if (status == 1 || status == 2) {
+                    ++toggles[game];
+                } else if (refused++ == 0) {
+                    std::lock_guard lock(firstMutex);
+                    first = "status " + std::to_string(status);
+                }
+            }
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(refused, 0) << "first: " << first << logs();
+    // An odd number of acknowledged toggles leaves a game marked: none lost, none twice.
+    Client check = direct(instances_[0]);
+    for (int g = 0; g < kGames; ++g)
+        EXPECT_EQ(marked(check, *shared, g), toggles[g] % 2 == 1)
+            << "game " << g << " toggled " << toggles[g] << " times";
+}
+
 TEST_F(ClusterTest, AnInstanceKilledUnderLoadLosesNoAcknowledgedWrite) {
     constexpr int kClients = 16;
     const auto killAfter = 1500ms;
