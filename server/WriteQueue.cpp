@@ -1,5 +1,6 @@
 #include "server/WriteQueue.h"
 
+#include <cstdint>
 #include <thread>
 
 namespace server {
@@ -43,13 +44,23 @@ Database* WriteQueue::connection() {
     return db_->ok() ? db_.get() : nullptr;
 }
 
+// Servers sharing one PostgreSQL database run their batches one at a time, as SQLite's single
+// writer does on its own. Each batch touches many rows in the order its requests came; two
+// batches of different servers meeting on one user's rows in opposite orders deadlocked, and
+// the database ended it by failing a write, which reached its client as a refusal.
+bool WriteQueue::takeWritersTurn(Database& db) {
+    if (db.dialect() != Dialect::Postgres) return true;
+    constexpr std::int64_t kWritersLock = 0x54564C4E0003;
+    return db.prepare("SELECT pg_advisory_xact_lock(?)").bind(kWritersLock).step();
+}
+
 void WriteQueue::runBatch(const std::vector<Pending*>& batch) {
     Database* db = connection();
     if (db == nullptr) {
         report_(batch.front()->where, db_->error());
     } else {
         Transaction tx(*db);
-        if (!tx.began()) {
+        if (!tx.began() || !takeWritersTurn(*db)) {
             report_(batch.front()->where, db->lastError());
         } else {
             for (Pending* p : batch) {

@@ -40,6 +40,7 @@ class WriteQueue {
         bool done = false;
     };
     void runBatch(const std::vector<Pending*>& batch);
+    static bool takeWritersTurn(Database& db);
     Database* connection();
 
     std::string path_;
