@@ -19,8 +19,11 @@ bool revealsSecret(const std::string& message, const net::NetConfig& c) {
     if (s.size() < 16) return false;
     for (const char ch : s)
         if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
-    for (const std::string* other : {&c.serverBaseUrl, &c.weChatHost, &c.appId, &c.sharePage,
-                                     &c.caFile, &c.hostActivityClass, &c.nativeBridgeClass})
+    // A message may quote any field but the secret: a field that holds the secret's text
+    // itself (the rating page here, say) is the user's own value, not the secret shown.
+    for (const std::string* other :
+         {&c.serverBaseUrl, &c.weChatHost, &c.appId, &c.sharePage, &c.ratePage, &c.caFile,
+          &c.hostActivityClass, &c.nativeBridgeClass, &c.nickname})
         if (other->find(s) != std::string::npos) return false;
     return message.find(s) != std::string::npos;
 }
