@@ -27,7 +27,7 @@ void forgetAccount(platform::KeyValueStore& store) {
         store.setString(key, "");
 }
 
-DialogSpec popSpecOf(int type) {
+DialogParts popPartsOf(int type) {
     if (type == PopCreateDlg::kCancellation)
         return {type,
                 {"btnBgGreen.png", "dlgBtnOK.png", PopCreateDlg::kConfirmTag},
@@ -48,7 +48,7 @@ std::unique_ptr<PopCreateDlg> PopCreateDlg::create(AppContext& ctx, int type, in
 }
 
 PopCreateDlg::PopCreateDlg(AppContext& ctx, int type)
-    : DialogFrame(ctx, popSpecOf(type)), type_(type) {}
+    : DialogFrame(ctx, popPartsOf(type)), type_(type) {}
 
 void PopCreateDlg::buttonCallBack(platform::MenuItem& sender) {
     switch (sender.tag()) {

@@ -12,7 +12,7 @@ constexpr platform::Color4B kFaintShade{166, 166, 166, 1};
 
 }  // namespace
 
-DialogFrame::DialogFrame(AppContext& ctx, DialogSpec spec) : ctx_(ctx), spec_(std::move(spec)) {
+DialogFrame::DialogFrame(AppContext& ctx, DialogParts parts) : ctx_(ctx), parts_(std::move(parts)) {
     ctx_.resources().addSpriteSheet("plist/Chess-1.plist");
 }
 
@@ -36,14 +36,14 @@ void DialogFrame::build() {
     const platform::Sprite* bg = addFrame(layer, res, "dlgBg.png", {centre_, s});
     backgroundSize_ = bg->contentSize();
     const float dw = backgroundSize_.width, dh = backgroundSize_.height;
-    addFrame(layer, res, "dlgTtl" + std::to_string(spec_.type) + ".png",
+    addFrame(layer, res, "dlgTtl" + std::to_string(parts_.type) + ".png",
              {offset(centre_, 0, dh * s * 0.15f), s});
 
     auto* menu = layer.addChild(platform::Menu::create(), 1);
-    addButton(*menu, spec_.left, offset(centre_, -dw * s * 0.2f, -dh * s * 0.2f));
-    addButton(*menu, spec_.right, offset(centre_, dw * s * 0.2f, -dh * s * 0.2f));
-    if (spec_.closeTag) {
-        addFrameItem(*menu, res, "dlgClose.png", *spec_.closeTag,
+    addButton(*menu, parts_.left, offset(centre_, -dw * s * 0.2f, -dh * s * 0.2f));
+    addButton(*menu, parts_.right, offset(centre_, dw * s * 0.2f, -dh * s * 0.2f));
+    if (parts_.closeTag) {
+        addFrameItem(*menu, res, "dlgClose.png", *parts_.closeTag,
                      {offset(centre_, dw * s * 0.48f, dh * s * 0.48f), s},
                      [this](platform::MenuItem& item) { buttonCallBack(item); })
             ->setName("close");

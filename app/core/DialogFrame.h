@@ -20,7 +20,7 @@ struct DialogButton {
 
 // What a popup dialog shows: the title picture "dlgTtl<type>.png", a left and a right button
 // and, when it has a tag, the close item in the top right corner.
-struct DialogSpec {
+struct DialogParts {
     int type = 0;
     DialogButton left;
     DialogButton right;
@@ -41,7 +41,7 @@ class DialogFrame : public platform::Node {
     platform::Size backgroundSize() const { return backgroundSize_; }
 
   protected:
-    DialogFrame(AppContext& ctx, DialogSpec spec);
+    DialogFrame(AppContext& ctx, DialogParts parts);
     AppContext& ctx() const { return ctx_; }
     virtual void buttonCallBack(platform::MenuItem& sender) = 0;
 
@@ -50,7 +50,7 @@ class DialogFrame : public platform::Node {
     void addButton(platform::Menu& menu, const DialogButton& button, platform::Vec2 at);
 
     AppContext& ctx_;
-    DialogSpec spec_;
+    DialogParts parts_;
     bool built_ = false;
     platform::Vec2 centre_;
     float scale_ = 1;
