@@ -78,6 +78,7 @@ void AIModel::holdPosition() {
 Move90 AIModel::golevel(int* score) {
     holdPosition();
     _searchthreads = 1;
+    _selective = 0;
     _searchmode = MODE_NODES;
     _depthdest = MAX_LINE;
     if (level_ < MIN_LEVEL || level_ > MAX_LEVEL) return NO_MOVE90;

@@ -78,6 +78,7 @@ void Analysis::run(std::string position, int threads) {
     static const MoveBans none{};
     _threadbans = &none;
     _searchthreads = threads;
+    _selective = 1;
     _searchmode = MODE_NODES;
     _nodesdest = std::numeric_limits<std::int64_t>::max();
     _depthdest = MAX_LINE;

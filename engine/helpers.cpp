@@ -11,6 +11,7 @@ SearchHelpers::SearchHelpers(int count)
     : root_(std::make_unique<const PositionCopy>(PositionCopy::capture())),
       table_(_threadhash),
       bans_(*_threadbans),
+      selective_(_selective),
       nodes_(std::make_unique<std::atomic<std::int64_t>[]>(static_cast<std::size_t>(count))) {
     threads_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) threads_.emplace_back(&SearchHelpers::run, this, i);
@@ -36,6 +37,7 @@ void SearchHelpers::run(int index) {
     _threadhistory = history.get();
     for (auto& killers : _killertable) killers = {0, 0};
     _threadbans = &bans_;
+    _selective = selective_;
     // No budget of their own: a helper runs until the caller's search has ended.
     _searchmode = MODE_NODES;
     _nodesdest = std::numeric_limits<std::int64_t>::max();

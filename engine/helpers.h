@@ -36,6 +36,7 @@ class SearchHelpers {
     std::unique_ptr<const PositionCopy> root_;
     HashBlock* table_;
     MoveBans bans_;
+    int selective_;
     std::atomic<int> stop_{0};
     std::unique_ptr<std::atomic<std::int64_t>[]> nodes_;
     std::vector<std::thread> threads_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -29,6 +30,7 @@ thread_local constinit std::array<EngineMove, MAX_ROOT_MOVES> _moves{};
 thread_local constinit int _movescount = 0;
 thread_local constinit int _rootval = 0;
 thread_local constinit int _searchthreads = 1;
+thread_local constinit int _selective = 0;
 int _openbook = 1;
 int _quickmove = 1;
 int _random = 1;
@@ -48,6 +50,33 @@ constexpr int kRepetitionCost = 7;
 constexpr int kNullMoveMaterial = 200;
 constexpr int kNullNoVerifyMaterial = 400;
 constexpr int kTimeCheckMask = 8191;
+
+// The selective search's margins, in evaluation points (a rook is about 200, a pawn at home
+// 10 to 20, a crossed one 40 to 80). Below kPruneDepth a node whose static score clears beta
+// by the margin of its depth is cut, and a quiet move that cannot lift the score to alpha by
+// the futility margin is not searched; beyond a few moves per depth the late quiet moves are
+// not searched at all.
+constexpr int kPruneDepth = 3;
+constexpr std::array<int, kPruneDepth + 1> kReverseMargin = {0, 50, 100, 160};
+constexpr std::array<int, kPruneDepth + 1> kFutilityMargin = {0, 70, 130, 200};
+constexpr std::array<int, kPruneDepth + 1> kLateMoveCount = {0, 6, 10, 16};
+
+// Late-move reductions by depth and by the number of moves searched before: the later and
+// deeper a quiet move, the less likely it is the best, so it is first searched shallower.
+struct ReductionTable {
+    std::array<std::array<std::int8_t, 64>, 64> plies{};
+    ReductionTable() {
+        for (int d = 1; d < 64; ++d)
+            for (int m = 1; m < 64; ++m)
+                plies[d][m] = static_cast<std::int8_t>(0.75 + std::log(d) * std::log(m) / 2.25);
+    }
+};
+const ReductionTable kReductions;
+
+int late_move_reduction(int depth, int searched, bool pvnode) {
+    const int r = kReductions.plies[std::min(depth, 63)][std::min(searched, 63)];
+    return pvnode ? std::max(r - 1, 0) : r;
+}
 
 InfoWriter g_writer = write_info_default;
 // Root noise for the calling thread's search: only the facade's own deepening asks for it.
@@ -126,6 +155,35 @@ int count_legal_upto_two(EngineMove& first) {
     return legal;
 }
 
+// An iteration of the selective search starts with a window around the last score and widens
+// it on the side it fails: most iterations then cut far more than a full window could.
+constexpr int kAspirationDepth = 4;
+constexpr int kAspirationWindow = 24;
+
+int search_aspirated(int depth, tagLINE& line, int previous) {
+    if (previous <= -WIN_VALUE || previous >= WIN_VALUE) return search_root(depth, line);
+    int delta = kAspirationWindow;
+    int alpha = previous - delta;
+    int beta = previous + delta;
+    for (;;) {
+        line.count = 0;
+        const int result = search_root_window(depth, line, alpha, beta);
+        if (stopped()) return result;
+        if (result <= alpha && alpha > -INFINITYA) {
+            alpha = std::max(alpha - delta, -INFINITYA);
+        } else if (result >= beta && beta < INFINITYA) {
+            beta = std::min(beta + delta, INFINITYA);
+        } else {
+            return result;
+        }
+        delta *= 2;
+        if (delta > 400) {
+            alpha = -INFINITYA;
+            beta = INFINITYA;
+        }
+    }
+}
+
 void report(InfoKind kind, int depth, int score, const tagLINE& line) {
     const SearchInfo info{kind, depth, score, _nodeson, get_clock() - _timestart, line};
     g_writer(info, g_writercontext);
@@ -175,7 +233,9 @@ int deepen(int maxdepth, tagLINE& line, bool noise, InfoWriter writer, void* con
         _depthon = depth;
         work.count = 0;
         previous = result;
-        result = search_root(depth, work);
+        result = _selective != 0 && depth >= kAspirationDepth
+                     ? search_aspirated(depth, work, previous)
+                     : search_root(depth, work);
     }
 }
 
@@ -279,6 +339,10 @@ int search_deepen(int maxdepth, tagLINE& line, InfoWriter writer, void* context)
 }
 
 int search_root(int depth, tagLINE& line) {
+    return search_root_window(depth, line, -INFINITYA, INFINITYA);
+}
+
+int search_root_window(int depth, tagLINE& line, int alpha, int beta) {
     sort_by_score(_moves.data(), 0, _movescount, 1);
     int best = -INFINITYA;
     tagLINE child;
@@ -305,10 +369,11 @@ int search_root(int depth, tagLINE& line) {
         int v;
         child.count = 0;
         if (best == -INFINITYA) {
-            v = -search_full(newdepth, child, -INFINITYA, INFINITYA, 1);
+            v = -search_full(newdepth, child, -beta, -alpha, 1);
         } else {
-            v = -search_full(newdepth, child, -best - 1, -best, 0);
-            if (v > best) v = -search_full(newdepth, child, -INFINITYA, -best, 1);
+            const int floor = std::max(alpha, best);
+            v = -search_full(newdepth, child, -floor - 1, -floor, 0);
+            if (v > floor && v < beta) v = -search_full(newdepth, child, -beta, -floor, 1);
         }
         unmake_move(m, captured);
         --_mvcc;
@@ -322,6 +387,7 @@ int search_root(int depth, tagLINE& line) {
             set_line(line, m, child);
             _moves[i] = m | ((INFINITYA + _rootval) << 16);
             ++_rootval;
+            if (v >= beta) break;
         }
     }
     return best;
@@ -349,13 +415,25 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
 
     tagLINE child;
     const bool inCheck = in_check_by_history();
+    const bool selective = _selective != 0;
+    const bool pvnode = beta - alpha > 1;
+    // Pruning by the static score only where no mate is at stake and no line is being built.
+    const bool prunable = selective && !inCheck && !pvnode && beta < WIN_VALUE &&
+                          alpha > -WIN_VALUE && depth <= kPruneDepth;
+    const int staticeval = prunable ? evaluate_(-INFINITYA, INFINITYA) : 0;
+    if (prunable && staticeval - kReverseMargin[depth] >= beta)
+        return staticeval - kReverseMargin[depth];
+
     if (nonull == 0 && !inCheck && own_material() > kNullMoveMaterial) {
         const std::uint32_t key = _zobcurrent.key0;
         change_side();
         if (depth >= 4) prefetch_entry();  // the reply search probes from depth 1 on
         ++_distance;
         push_history(0, 0, 0, key);
-        const int v = -search_full(depth - 3, child, -beta, 1 - beta, 1);
+        // The selective search passes deeper the deeper the node: a pass that still holds
+        // beta a few plies shallower rarely misleads.
+        const int nulldepth = selective ? depth - 3 - depth / 4 : depth - 3;
+        const int v = -search_full(nulldepth, child, -beta, 1 - beta, 1);
         change_side();
         --_mvcc;
         --_distance;
@@ -376,8 +454,16 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
         }
     }
 
+    // Without a table move the ordering is poor: a selective search spends one ply less here
+    // and leaves the table move for the next iteration.
+    if (selective && hashmove == 0 && depth >= 4 && !inCheck) --depth;
+
     tagSORT sort;
     const int single = sort_init(sort, hashmove);
+    int searched = 0;
+    // The quiet moves searched here, which a quiet cut-off of the selective search marks down.
+    std::array<EngineMove, 64> quiets;
+    int quietcount = 0;
     int best = -INFINITYA;
     int bound = BOUND_UPPER;
     EngineMove bestmove = 0;
@@ -398,11 +484,28 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
             continue;
         }
         const int status = move_status_lazy(m, captured);
+        const bool late = selective && captured == 0 && status != 1 && !inCheck &&
+                          sort.movephase == PHASE_REST && searched > 0;
+        if (late && prunable &&
+            (searched >= kLateMoveCount[depth] || staticeval + kFutilityMargin[depth] <= alpha)) {
+            unmake_move(m, captured);
+            best = std::max(best, std::min(staticeval + kFutilityMargin[depth], alpha));
+            continue;
+        }
         push_history(m, captured, status, key);
         ++_distance;
+        ++searched;
+        if (selective && captured == 0 && quietcount < static_cast<int>(quiets.size()))
+            quiets[static_cast<std::size_t>(quietcount++)] = m;
         const int newdepth = (status == 1 || single != 0) ? depth : depth - 1;
-        int v;
-        if (pvfound) {
+        int v = alpha + 1;
+        if (late && depth >= 3 && searched > (pvnode ? 4 : 2)) {
+            const int r = std::min(late_move_reduction(depth, searched, pvnode), newdepth - 1);
+            if (r > 0) v = -search_full(newdepth - r, child, -alpha - 1, -alpha, 0);
+        }
+        if (v <= alpha) {
+            // Failed low at the reduced depth: the move stays refuted.
+        } else if (pvfound) {
             v = -search_full(newdepth, child, -alpha - 1, -alpha, 0);
             if (v > alpha && v < beta) v = -search_full(newdepth, child, -beta, -alpha, 0);
         } else {
@@ -442,6 +545,11 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
     if (bestmove != 0 && sort.movephase != PHASE_GOOD_CAPTURES &&
         !(sort.movephase == PHASE_GEN_CAPTURES && good_cap(bestmove) != 0)) {
         history_table()[bestmove] += depth * depth;
+        if (bound == BOUND_LOWER) {
+            for (int i = 0; i < quietcount; ++i)
+                if (quiets[static_cast<std::size_t>(i)] != bestmove)
+                    history_table()[quiets[static_cast<std::size_t>(i)]] -= depth * depth;
+        }
         auto& killers = _killertable[_distance];
         if (killers[0] != bestmove) {
             killers[1] = killers[0];

@@ -61,6 +61,11 @@ extern thread_local constinit int _rootval;
 // Threads the calling thread's searches run on, itself included; 1 (the default, and always
 // for the level play) searches alone.
 extern thread_local constinit int _searchthreads;
+// 1: the calling thread's searches are selective (late moves reduced, hopeless quiet moves
+// near the leaves pruned, deeper null moves), which reaches much deeper in the same time for
+// analysis and timed play. 0 (the default, and always for the level play and `bench`): every
+// move is searched to full depth, so a level's node budget buys the strength it always has.
+extern thread_local constinit int _selective;
 
 // The facade's options, for the whole process: book, single-reply shortcut, root noise and the
 // capture search's floor. Only search_main reads the first three.
@@ -109,6 +114,9 @@ int search_main(int maxdepth, tagLINE& line);
 int search_deepen(int maxdepth, tagLINE& line, InfoWriter writer, void* context);
 // One iteration over the root moves; 0 when the search was stopped.
 int search_root(int depth, tagLINE& line);
+// The same within the window (alpha, beta): a score at or below alpha is an upper bound (the
+// line then holds the move that came closest), one at or above beta a lower bound.
+int search_root_window(int depth, tagLINE& line, int alpha, int beta);
 int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull);
 int search_quies(int alpha, int beta);
 

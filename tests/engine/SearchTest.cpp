@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "engine/movegen.h"
 #include "engine/repetition.h"
@@ -193,6 +196,94 @@ TEST_F(SearchTest, PrincipalVariationIsPlayable) {
     }
     for (auto it = played.rbegin(); it != played.rend(); ++it)
         engine::unmake_move(it->first, it->second);
+}
+
+// The selective search (analysis and timed play) prunes and reduces; the level play does not.
+class SelectiveSearchTest : public EngineFixture {
+  protected:
+    void TearDown() override {
+        engine::_selective = 0;
+        EngineFixture::TearDown();
+    }
+
+    // The side to move has no move that keeps its general safe.
+    static bool sideToMoveIsMated() {
+        std::array<engine::EngineMove, engine::MAX_MOVES> moves;
+        const int n = engine::generate_moves(moves.data(), engine::GEN_ALL);
+        const int mover = engine::get_turn();
+        for (int i = 0; i < n; ++i) {
+            const engine::EngineMove m = engine::move_getmove(moves[i]);
+            const int captured = engine::make_move(m);
+            const bool safe = engine::check_(mover) == 0;
+            engine::unmake_move(m, captured);
+            if (safe) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(SelectiveSearchTest, ReachesDeeperOnTheSameBudget) {
+    const char* middlegame =
+        "2bakab2/9/n3c1n2/2p1p1R1p/pr7/4P1P2/P1PrN2cP/1CN1CR3/9/2BAKAB2 b - - 0 1";
+    engine::tagLINE line;
+    setPosition(middlegame);
+    search(engine::level_nodes(6), line);
+    const int fullWidth = engine::_depthon;
+    engine::init_hashtable();
+    engine::_selective = 1;
+    setPosition(middlegame);
+    search(engine::level_nodes(6), line);
+    EXPECT_GE(engine::_depthon, fullWidth + 3);
+    ASSERT_GT(line.count, 0);
+    EXPECT_EQ(engine::legal_move(line.moves[0]), 1);
+}
+
+// Pruning near the leaves must neither miss a forced mate nor report one that is not there:
+// the line that comes back is played to the end and leaves the defender without a move.
+TEST_F(SelectiveSearchTest, FindsForcedMatesAndTheirLinesMate) {
+    const char* const positions[] = {
+        "4k4/R8/9/9/9/9/9/9/9/1R1K5 w - - 0 1",        // mate in one
+        "4k4/9/4b4/9/9/9/9/9/R8/4K1R2 w - - 0 1",      // in two
+        "2bak4/4a4/4b4/9/9/9/9/9/4C4/3RK4 w - - 0 1",  // in three
+        "3k5/4a4/3a5/9/9/9/9/9/4N4/3RK4 w - - 0 1",    // in five, with a knight
+    };
+    for (const char* fen : positions) {
+        SCOPED_TRACE(fen);
+        for (const int threads : {1, 4}) {
+            engine::init_hashtable();
+            engine::_selective = 1;
+            engine::_searchthreads = threads;
+            setPosition(fen);
+            engine::tagLINE line;
+            const int score = search(engine::level_nodes(6), line);
+            engine::_searchthreads = 1;
+            ASSERT_GT(score, engine::WIN_VALUE) << threads << " threads";
+            EXPECT_EQ(line.count, engine::INFINITYA - score);
+            for (int i = 0; i < line.count; ++i) {
+                ASSERT_EQ(engine::legal_move(line.moves[i]), 1) << "ply " << i;
+                const int mover = engine::get_turn();
+                engine::make_move(line.moves[i]);
+                ASSERT_EQ(engine::check_(mover), 0) << "ply " << i;
+            }
+            EXPECT_TRUE(sideToMoveIsMated());
+        }
+    }
+}
+
+// A level buys the same search whatever the calling thread's searches were set to before.
+TEST_F(SelectiveSearchTest, LevelPlayIgnoresTheSelectiveSetting) {
+    const char* fen = "r1bakab2/9/1cn6/pC2p3p/2p3p2/2P1P4/P3N1nrP/2R3N2/5R3/3AKAB2 b - - 0 1";
+    std::vector<std::pair<int, long long>> runs;
+    for (const int selective : {0, 1}) {
+        model_ = engine::AIModel::initAIModel();
+        engine::_random = 0;
+        engine::_selective = selective;
+        model_->position(fen);
+        model_->setMyLevel(4);
+        const int move = model_->golevel(nullptr);
+        runs.emplace_back(move, static_cast<long long>(engine::_nodeson));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ int runBench(int level, std::ostream& out) {
         engine::_openbook = 0;
         engine::_random = 0;
         engine::_quickmove = 1;
+        engine::_selective = 0;  // the signature is that of the level play's search
         engine::_searchmode = engine::MODE_NODES;
         engine::_depthdest = engine::MAX_LINE;
         engine::_nodesdest = engine::level_nodes(level);

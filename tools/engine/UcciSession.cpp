@@ -318,6 +318,8 @@ void UcciSession::runSearch(GoLimits limits) {
     engine::from_fen(position_);
     // Helper threads make the result depend on timing; a level plays as the app's does.
     engine::_searchthreads = limits.level ? 1 : threads_;
+    // A level searches every move to full depth, as the app's level play does.
+    engine::_selective = limits.level ? 0 : 1;
     engine::_openbook = useBook_ ? 1 : 0;
     engine::_random = random_ ? 1 : 0;
     engine::_quickmove = 1;
