@@ -9,9 +9,11 @@
 
 // Iterative-deepening alpha-beta over the calling thread's position: principal-variation window,
 // transposition table, null move with verification, check and single-reply extensions, the
-// staged picker, a capture search with check evasions, and the repetition rulings. It stops
-// at a node budget, a time budget, at depth 64, on a mate, or when another thread raises the
-// thread's stop flag (`_stopping` for the facade's searches).
+// staged picker, a capture search with check evasions, and the repetition rulings; when the
+// thread asks for it (`_selective`), also late-move reductions, pruning by the static score near
+// the leaves and aspiration windows. It stops at a node budget, a time budget, at depth 64, on
+// a mate, or when another thread raises the thread's stop flag (`_stopping` for the facade's
+// searches).
 namespace engine {
 
 inline constexpr int MAX_LINE = 64;
