@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "engine/AIModel.h"
+#include "engine/hashtable.h"
+#include "engine/position.h"
 #include "engine/search.h"
 
 namespace {
@@ -19,6 +22,11 @@ constexpr const char* kOpening =
     "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1 moves h2e2 h9g7";
 
 void quiet(const engine::SearchInfo& /*info*/, void* /*context*/) {}
+
+// The deepest finished iteration, for the depth a time budget buys.
+void keep_depth(const engine::SearchInfo& info, void* context) {
+    if (info.kind == engine::InfoKind::Iteration) *static_cast<int*>(context) = info.depth;
+}
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -54,6 +62,47 @@ void move_times(engine::AIModel& model) {
             level, ms, static_cast<long long>(engine::_nodeson), engine::_nodeson / ms / 1000.0,
             engine::_depthon, move);
     }
+}
+
+// What the selective search (analysis and timed play) gains over the level play's full-width
+// search: the depth each finishes in 300 ms and in 1 s, on one thread, over a few positions.
+void depth_in_time() {
+    constexpr const char* kPositions[] = {
+        kMiddlegame,
+        "2bakab2/9/n3c1n2/2p1p1R1p/pr7/4P1P2/P1PrN2cP/1CN1CR3/9/2BAKAB2 b - - 0 1",
+        "3akabn1/9/bcR1c4/p3p1p2/8p/9/P1P1P1P1P/2N1C1NC1/5r3/2BAKAB2 b - - 0 1",
+        "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1 moves h2e2 h9g7 "
+        "h0g2 i9h9 i0h0 b9c7",
+    };
+    for (const int ms : {300, 1000}) {
+        for (const int selective : {0, 1}) {
+            std::string depths;
+            int total = 0;
+            for (const char* fen : kPositions) {
+                engine::init_hashtable();
+                engine::from_fen(fen);
+                engine::_openbook = 0;
+                engine::_random = 0;
+                engine::_selective = selective;
+                engine::_searchmode = engine::MODE_TIME;
+                engine::_timedest = ms;
+                engine::_depthdest = engine::MAX_LINE;
+                engine::_stopping.store(0);
+                int depth = 0;
+                engine::set_info_writer(keep_depth, &depth);
+                engine::tagLINE line;
+                engine::search_main(engine::MAX_LINE, line);
+                total += depth;
+                depths += ' ' + std::to_string(depth);
+            }
+            std::printf("depth in %4d ms, %-10s search: mean %.1f (%s )\n", ms,
+                        selective != 0 ? "selective" : "full-width",
+                        static_cast<double>(total) / std::size(kPositions), depths.c_str());
+        }
+    }
+    engine::_selective = 0;
+    engine::_searchmode = engine::MODE_NODES;
+    engine::set_info_writer(quiet);
 }
 
 void stop_latency(engine::AIModel& model) {
@@ -105,6 +154,7 @@ int main() {
     auto model = engine::AIModel::initAIModel();
     engine::set_info_writer(quiet);
     move_times(*model);
+    depth_in_time();
     stop_latency(*model);
     memory_over_games();
     return 0;
