@@ -131,12 +131,14 @@ void UcciSession::identify(bool uci) {
     if (uci_) {
         writeLine("option name OwnBook type check default true");
         writeLine("option name Random type check default true");
+        writeLine("option name Selective type check default true");
         writeLine("option name Threads " + threads);
         writeLine("option name Hash " + hash);
         writeLine("uciok");
     } else {
         writeLine("option usebook type check default true");
         writeLine("option random type check default true");
+        writeLine("option selective type check default true");
         writeLine("option threads " + threads);
         writeLine("option hashsize " + hash);
         writeLine("ucciok");
@@ -163,6 +165,8 @@ void UcciSession::setOption(const std::vector<std::string>& words) {
         useBook_ = flag;
     } else if (name == "random" && parse_flag(lower(value), flag)) {
         random_ = flag;
+    } else if (name == "selective" && parse_flag(lower(value), flag)) {
+        selective_ = flag;
     } else if (name == "newgame" || name == "clear hash") {
         engine::init_hashtable(engine::_hashsize);
     } else if (name == "threads" && parse_number(value, number) && number >= 1 &&
@@ -319,7 +323,7 @@ void UcciSession::runSearch(GoLimits limits) {
     // Helper threads make the result depend on timing; a level plays as the app's does.
     engine::_searchthreads = limits.level ? 1 : threads_;
     // A level searches every move to full depth, as the app's level play does.
-    engine::_selective = limits.level ? 0 : 1;
+    engine::_selective = !limits.level && selective_ ? 1 : 0;
     engine::_openbook = useBook_ ? 1 : 0;
     engine::_random = random_ ? 1 : 0;
     engine::_quickmove = 1;

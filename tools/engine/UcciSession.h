@@ -56,7 +56,8 @@ class UcciSession {
     bool uci_ = false;
     bool useBook_ = true;
     bool random_ = true;
-    std::string position_;  // the engine's current position text
+    bool selective_ = true;  // timed, depth and node searches; a level is always full width
+    std::string position_;   // the engine's current position text
     int threads_ = 1;
 
     std::thread worker_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/PositionText.h"
@@ -203,6 +204,33 @@ TEST_F(UcciProtocolTest, LevelsSearchOnOneThread) {
         SCOPED_TRACE(run);
         EXPECT_EQ(search("4"), single);
     }
+}
+
+// The selective search is the default for searches by depth, nodes or time, and can be
+// switched off; a level searches at full width either way.
+TEST_F(UcciProtocolTest, SelectiveSearchIsAnOptionLevelsIgnore) {
+    engine_.send("ucci");
+    const auto options = exchange({}, "ucciok");
+    EXPECT_NE(std::find(options.begin(), options.end(), "option selective type check default true"),
+              options.end());
+    engine_.send("setoption usebook false");
+    engine_.send("setoption random false");
+    // The depth of the last finished iteration and the move, for one search from an empty table.
+    const auto search = [this](const std::string& selective, const std::string& go) {
+        const auto lines = exchange({"setoption selective " + selective, "setoption newgame",
+                                     "position startpos moves h2e2 h9g7 h0g2 i9h9", go},
+                                    "bestmove");
+        std::string depth;
+        for (const std::string& l : lines) {
+            EXPECT_EQ(l.find("error"), std::string::npos) << l;
+            if (l.rfind("info depth ", 0) == 0) depth = l.substr(11, l.find(' ', 11) - 11);
+        }
+        return std::make_pair(depth.empty() ? 0 : std::stoi(depth), lines.back());
+    };
+    const auto full = search("false", "go nodes 300000");
+    const auto selective = search("true", "go nodes 300000");
+    EXPECT_GE(selective.first, full.first + 2);
+    EXPECT_EQ(search("true", "go level 4"), search("false", "go level 4"));
 }
 
 TEST_F(UcciProtocolTest, StopEndsAnInfiniteSearch) {
