@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "server/Form.h"
+#include "server/PublicAddress.h"
 
 #ifndef TAVLON_DATA_DIR
 #define TAVLON_DATA_DIR ""
@@ -27,12 +28,30 @@ bool readInt(std::string_view text, long low, long high, long& out) {
     return true;
 }
 
+// Control characters are shown escaped: the message goes to a terminal.
+std::string badAddress(std::string_view value, const std::string& why) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        }
+    }
+    return "bad option --signin-public-url " + shown + ": " + why;
+}
+
 }  // namespace
 
 const char* usage() {
     return "usage: tavlon-server [--help] [import] [--db FILE|postgresql://USER@HOST:PORT/DB]\n"
            "                     [--seed DIR] [--data-dir DIR]\n"
            "                     [--host ADDR] [--port N] [--signin-port N|off]\n"
+           "                     [--signin-public-url http[s]://HOST[:PORT]]\n"
            "                     [--threads N] [--max-body BYTES] [--token-days N]\n"
            "                     [--signin-verify https://HOST[:PORT]] [--signin-ca FILE]\n"
            "                     [--limit N] [--log-requests]\n";
@@ -82,6 +101,10 @@ board::Parsed<Options> parseOptions(int argc, char** argv) {
             o.signInPort = -1;
         } else if (arg == "--signin-port" && readInt(value, 0, 65535, n)) {
             o.signInPort = static_cast<int>(n);
+        } else if (arg == "--signin-public-url") {
+            auto address = parsePublicAddress(value);
+            if (!address) return board::Parsed<Options>::fail(badAddress(value, address.error()));
+            o.signInPublicUrl = address.value();
         } else if (arg == "--threads" && readInt(value, 1, 1024, n)) {
             o.threads = static_cast<int>(n);
         } else if (arg == "--max-body" && readInt(value, 1024, 64L << 20, n)) {

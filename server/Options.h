@@ -15,6 +15,9 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8080;
     int signInPort = 8443;  // 0 picks a free port; -1 turns the service off
+    // The sign-in service's address as clients reach it (checked, as parsePublicAddress
+    // writes it); empty: its own host and port.
+    std::string signInPublicUrl;
     // Threads that serve the connections and run the requests. More mean more readers of the
     // database at once, whose shared locks then cost more than the threads bring.
     int threads = 16;

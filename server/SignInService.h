@@ -13,8 +13,9 @@ class HttpServer;
 struct SignInConfig {
     std::string appId;
     std::string secret;
-    // The service's own address ("https://host:port"), for the head pictures it serves; never
-    // taken from a request, whose Host header anyone can write.
+    // The service's address as clients reach it ("https://host:port": its own, or a load
+    // balancer's in front of several), the base of the head pictures it generates; never taken
+    // from a request, whose Host header anyone can write.
     std::string publicUrl = {};
     std::int64_t codeLifetimeSeconds = 300;
     std::int64_t accessLifetimeSeconds = 7200;

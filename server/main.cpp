@@ -15,6 +15,7 @@
 #include "server/Log.h"
 #include "server/Options.h"
 #include "server/Process.h"
+#include "server/PublicAddress.h"
 #include "server/RemoteVerifier.h"
 #include "server/SeedImport.h"
 #include "server/SignInService.h"
@@ -75,12 +76,6 @@ int importAlone(const server::Options& o) {
     return runImport(o);
 }
 
-// The host part of an address the service gives out: a wildcard bind is reached on loopback.
-std::string urlHost(const std::string& host) {
-    if (host == "0.0.0.0" || host == "::" || host.empty()) return "127.0.0.1";
-    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
-}
-
 int serve(const server::Options& o) {
     server::raiseFileLimit();
     server::keepFreedMemory();
@@ -111,7 +106,7 @@ int serve(const server::Options& o) {
     }
 
     // The sign-in service is bound first: the head-picture addresses it gives out carry its
-    // port, which is known only then.
+    // port, which is known only then (unless clients reach it at another address).
     std::optional<server::SignInService> signIn;
     std::unique_ptr<server::HttpServer> https;
     int signInPort = -1;
@@ -145,11 +140,13 @@ int serve(const server::Options& o) {
             return 1;
         }
         server::SignInConfig config = settings.value();
-        config.publicUrl = "https://" + urlHost(o.host) + ":" + std::to_string(signInPort);
+        config.publicUrl =
+            o.signInPublicUrl.empty() ? server::ownAddress(o.host, signInPort) : o.signInPublicUrl;
         signIn.emplace(config, *storage);
         signIn->mount(*https);
         logLine("sign-in service: AppID " + settings->appId + ", secret in " + settingsPath +
-                ", certificate " + cert);
+                ", certificate " + cert + ", generated faces at " + config.publicUrl +
+                "/dev/headimg/");
     }
     // Without the sign-in service nothing can confirm a WeChat access token.
     struct Nobody : server::AccessTokenVerifier {

@@ -217,10 +217,59 @@ TEST(ProgramTest, MaxBodyOptionIsTheCapOfEveryForm) {
     }
 }
 
+// A face generated for a user without a picture: its address is the service's own unless
+// clients reach the service elsewhere (a balancer in front of several servers), and the
+// picture is served at that address's path.
+TEST(ProgramTest, GeneratedFacesAreAtThePublicAddressWhenOneIsGiven) {
+    const struct {
+        std::vector<std::string> extra;
+        std::string base;  // empty: this instance's own address
+    } cases[] = {
+        {{}, ""},
+        {{"--signin-public-url", "https://tavlon.example:9443/"}, "https://tavlon.example:9443"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"--data-dir", dir.path(), "--seed",        "/nonexistent",
+                                         "--port",     "0",        "--signin-port", "0"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        Program p(args);
+        const int https = p.waitForPort("sign-in service listening");
+        ASSERT_GT(https, 0) << p.log();
+        const std::string conf = dir.path() + "/signin.conf", ca = dir.path() + "/signin-cert.pem";
+        const std::string appid = setting(conf, "appid");
+        const auto code = httpsGet(https, ca, "/dev/authorize?appid=" + appid + "&nickname=kim");
+        ASSERT_TRUE(code.HasMember("code")) << p.log();
+        const auto access = httpsGet(
+            https, ca,
+            "/sns/oauth2/access_token?appid=" + appid + "&secret=" + setting(conf, "secret") +
+                "&code=" + code["code"].GetString() + "&grant_type=authorization_code");
+        ASSERT_TRUE(access.HasMember("access_token"));
+        const std::string openid = access["openid"].GetString();
+        const auto info = httpsGet(
+            https, ca,
+            "/sns/userinfo?access_token=" + std::string(access["access_token"].GetString()) +
+                "&openid=" + openid);
+        ASSERT_TRUE(info.HasMember("headimgurl"));
+        const std::string base =
+            c.base.empty() ? "https://127.0.0.1:" + std::to_string(https) : c.base;
+        const std::string path = "/dev/headimg/" + openid + ".png";
+        EXPECT_EQ(info["headimgurl"].GetString(), base + path);
+
+        httplib::SSLClient client("127.0.0.1", https);
+        client.set_ca_cert_path(ca.c_str());
+        client.enable_server_certificate_verification(true);
+        const auto png = client.Get(path.c_str());
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->status, 200);
+        EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    }
+}
+
 TEST(ProgramTest, BadCommandLineIsRefusedWithUsage) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "http"},
                                                  {"--port", "70000"},
                                                  {"--threads"},
+                                                 {"--signin-public-url", "ftp://lb.example"},
                                                  {"--bogus", "1"}}) {
         Program p(args);
         const int status = p.stop(0);

@@ -120,9 +120,10 @@ class Client {
         return parse(res && res->status == 200 ? res->body : std::string());
     }
     rapidjson::Document wechat(const std::string& target) {
-        const auto res = signIn_.Get(target.c_str());
+        const auto res = fetch(target);
         return parse(res && res->status == 200 ? res->body : std::string());
     }
+    httplib::Result fetch(const std::string& target) { return signIn_.Get(target.c_str()); }
 
     // The whole sign-in: a code, the access token for it, then the game server's token.
     std::optional<Account> signInAs(const std::string& appid, const std::string& secret,
@@ -260,6 +261,21 @@ TEST_F(ClusterTest, WhatOneInstanceBeginsTheOtherFinishes) {
     EXPECT_EQ(again["errcode"].GetInt(), 40029);
 
     const std::string openid = access["openid"].GetString();
+
+    // The face an instance generates is at the front's address, where any instance serves it.
+    const auto profile =
+        two.wechat("/sns/userinfo?access_token=" + std::string(access["access_token"].GetString()) +
+                   "&openid=" + openid);
+    ASSERT_TRUE(profile.HasMember("headimgurl"));
+    const std::string front = "https://127.0.0.1:" + std::to_string(signInPort_);
+    const std::string path = "/dev/headimg/" + openid + ".png";
+    EXPECT_EQ(profile["headimgurl"].GetString(), front + path);
+    Client client = through();
+    const auto face = client.fetch(path);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->status, 200);
+    EXPECT_EQ(face->get_header_value("Content-Type"), "image/png");
+
     const auto user =
         one.call("/api/getWXToken", "openid=" + openid + "&uname=kim&headimg=" + "&access_token=" +
                                         access["access_token"].GetString());
