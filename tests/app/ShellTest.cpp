@@ -35,11 +35,13 @@ class ShellTest : public AppFixture {
         tap(driver::worldCentre(*node));
     }
 
-    tavlon_test::LocalServer server_;
     net::NetConfig config_;
     std::atomic<int> refreshes_{0};
     std::string answer_ =
         R"({"status":1,"user":{"id":9,"openid":"o-9","token":"t-9","uname":"甲","headimg":""}})";
+    // Last, so it is the first to go: it stops only after its handlers, which read the
+    // members above, are done.
+    tavlon_test::LocalServer server_;
 };
 
 TEST_F(ShellTest, TheFirstSceneFollowsTheStoredSignIn) {

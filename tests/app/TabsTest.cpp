@@ -89,11 +89,13 @@ class TabsTest : public AppFixture {
         frames(12);
     }
 
-    tavlon_test::LocalServer server_;
     std::mutex mutex_;
     std::string profile_ = R"({"status":1,"user":{"study":0}})";
     std::string cancel_ = R"({"status":1})";
     std::string head_;
+    // Last, so it is the first to go: it stops only after its handlers, which read the
+    // answers above, are done.
+    tavlon_test::LocalServer server_;
 };
 
 TEST_F(TabsTest, EachHomeRowOpensItsCategorysListFromTheTop) {
