@@ -498,17 +498,21 @@ int search_full(int depth, tagLINE& line, int alpha, int beta, int nonull) {
         if (selective && captured == 0 && quietcount < static_cast<int>(quiets.size()))
             quiets[static_cast<std::size_t>(quietcount++)] = m;
         const int newdepth = (status == 1 || single != 0) ? depth : depth - 1;
-        int v = alpha + 1;
+        int v = 0;
+        // A late move that fails low at a reduced depth stays refuted; one that does not is
+        // searched again at the full depth.
+        bool refuted = false;
         if (late && depth >= 3 && searched > (pvnode ? 4 : 2)) {
             const int r = std::min(late_move_reduction(depth, searched, pvnode), newdepth - 1);
-            if (r > 0) v = -search_full(newdepth - r, child, -alpha - 1, -alpha, 0);
+            if (r > 0) {
+                v = -search_full(newdepth - r, child, -alpha - 1, -alpha, 0);
+                refuted = v <= alpha;
+            }
         }
-        if (v <= alpha) {
-            // Failed low at the reduced depth: the move stays refuted.
-        } else if (pvfound) {
+        if (!refuted && pvfound) {
             v = -search_full(newdepth, child, -alpha - 1, -alpha, 0);
             if (v > alpha && v < beta) v = -search_full(newdepth, child, -beta, -alpha, 0);
-        } else {
+        } else if (!refuted) {
             v = -search_full(newdepth, child, -beta, -alpha, 0);
         }
         unmake_move(m, captured);
