@@ -12,7 +12,7 @@ if(TAVLON_FUZZ)
   # Every library the fuzzers link is instrumented for coverage; the fuzzers add the driver.
   # RapidJSON's stack trips the pointer-overflow check on every parse, harmlessly.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-sanitize=pointer-overflow -fno-omit-frame-pointer -g)
+                      -fno-sanitize=pointer-overflow -fno-omit-frame-pointer -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -15,7 +15,7 @@ function(run what)
 endfunction()
 
 run("configure" "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${BINARY}" -G "${GENERATOR}"
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
     -DTAVLON_TSAN=ON -DTAVLON_SANITIZE=OFF -DTAVLON_WERROR=ON -DTAVLON_BENCH=OFF
     -DTAVLON_DATA_DIR=${BINARY}/no-reference-data)
 run("build" "${CMAKE_COMMAND}" --build "${BINARY}" --target match_controller_tests
