@@ -5,6 +5,13 @@ if(TAVLON_WERROR)
   target_compile_options(tavlon_warnings INTERFACE -Werror)
 endif()
 
+# The instrumented trees carry line tables for the sanitizers' reports; compressed, which
+# halves the size of each of their many test programs.
+if(TAVLON_FUZZ OR TAVLON_SANITIZE OR TAVLON_TSAN)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(TAVLON_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TAVLON_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
