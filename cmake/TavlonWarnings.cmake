@@ -4,6 +4,11 @@ target_compile_options(tavlon_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(TAVLON_WERROR)
   target_compile_options(tavlon_warnings INTERFACE -Werror)
 endif()
+# GCC 12 optimising `"text" + std::string(...)` reports a memcpy that may overlap by some
+# 2^63 bytes: a known false positive of that release, printed by every Release build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tavlon_warnings INTERFACE -Wno-restrict)
+endif()
 
 # The instrumented trees carry line tables for the sanitizers' reports; compressed, which
 # halves the size of each of their many test programs.
