@@ -28,20 +28,55 @@ int defaultThreads() {
 PositionAnalysis::PositionAnalysis(int threads)
     : threads_(threads > 0 ? threads : defaultThreads()) {}
 
-bool PositionAnalysis::analyse(const board::Position& position) {
+bool PositionAnalysis::analyse(const board::Position& position, std::string input) {
+    if (input.empty()) input = board::formatFen(position);
     // Under analysis still, or analysed to the end: nothing to do.
-    if (position_ && *position_ == position) return true;
+    if (position_ && *position_ == position && input_ == input) return true;
     // start() stops and joins the search before; the position is handed over as text, so the
     // worker never reads the board the viewer changes.
     position_ = position;
-    if (analysis_.start(board::formatFen(position), threads_)) return true;
+    input_ = std::move(input);
+    if (analysis_.start(input_, threads_)) return true;
     position_.reset();
+    input_.clear();
     return false;
 }
 
 void PositionAnalysis::stop() {
     analysis_.stop();
     position_.reset();
+    input_.clear();
+}
+
+std::string analysisInput(const board::Position& start, std::span<const board::Move> moves,
+                          const board::Position& position) {
+    // The engine keeps a bounded history; a longer quiet stretch keeps its latest moves.
+    constexpr std::size_t kMostMoves = 300;
+    board::Position p = start;
+    board::Position from = start;  // the position before moves[first]
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const board::Move& m = moves[i];
+        const bool capture = p.grid[m.toRow][m.toCol] != board::kEmpty;
+        if (!board::Rules(p.grid, p.turn).move(m.fromCol, m.fromRow, m.toCol, m.toRow))
+            return board::formatFen(position);
+        if (capture) {
+            from = p;
+            first = i + 1;
+        }
+    }
+    if (p != position) return board::formatFen(position);
+    for (; moves.size() - first > kMostMoves; ++first) {
+        const board::Move& m = moves[first];
+        board::Rules(from.grid, from.turn).move(m.fromCol, m.fromRow, m.toCol, m.toRow);
+    }
+    std::string text = board::formatFen(from);
+    if (first < moves.size()) text += " moves";
+    for (const board::Move& m : moves.subspan(first)) {
+        text += ' ';
+        text += board::formatMove(m);
+    }
+    return text;
 }
 
 bool PositionAnalysis::settled() const {

@@ -22,15 +22,19 @@ class PositionAnalysis {
     // `threads`: 0 picks from the machine (half its cores, 1 to 4).
     explicit PositionAnalysis(int threads = 0);
 
-    // Analyses `position` unless it is the one under analysis already (then nothing changes).
-    // False, with nothing running, for a position the engine refuses.
-    bool analyse(const board::Position& position);
+    // Analyses `position` unless it is under analysis already from the same `input` (then
+    // nothing changes). `input` is what the engine reads (analysisInput: the position with the
+    // moves that led to it); empty, the position alone. False, with nothing running, for a
+    // position the engine refuses.
+    bool analyse(const board::Position& position, std::string input = {});
     // Stops and joins the search; the next analyse() starts afresh, whatever the position.
     void stop();
 
     bool running() const { return analysis_.running(); }
     // The position the reports are about, while there is one.
     const std::optional<board::Position>& position() const { return position_; }
+    // What the engine was given for it.
+    const std::string& input() const { return input_; }
     engine::AnalysisReport latest() const { return analysis_.latest(); }
     // The search has come far enough to be read, or has ended (a position without moves).
     bool settled() const;
@@ -40,7 +44,15 @@ class PositionAnalysis {
     int threads_;
     engine::Analysis analysis_;
     std::optional<board::Position> position_;
+    std::string input_;
 };
+
+// The text the engine analyses `position` from when it was reached from `start` by `moves`:
+// the position the last capture left with the moves since, so the search knows the positions
+// that came before and judges a repetition by the rules (no position before a capture can come
+// again). Moves that do not replay to `position` give the position alone.
+std::string analysisInput(const board::Position& start, std::span<const board::Move> moves,
+                          const board::Position& position);
 
 // --- what the viewer shows of a report ---------------------------------------------------------
 

@@ -53,7 +53,8 @@ std::optional<board::Move> boardMoveOf(const MoveNode& node) {
                        to / board::kCols};
 }
 
-RecordCursor::RecordCursor(records::ChessModel& doc) : doc_(doc), input_(doc) {
+RecordCursor::RecordCursor(records::ChessModel& doc)
+    : doc_(doc), start_{doc.getMap(), doc.getTurn()}, input_(doc) {
     getTrunkListView(doc.getRoot(), std::nullopt);
     findRefusedFrom(1);
 }
@@ -236,6 +237,16 @@ void RecordCursor::endResearch() {
     takeBack(true);
     input_.setMarkers(beforeResearch_);
     researching_ = false;
+}
+
+std::vector<board::Move> RecordCursor::movesOnShow() const {
+    std::vector<board::Move> moves;
+    moves.reserve(position_ + research_.size());
+    for (std::size_t row = 1; row <= position_; ++row) {
+        if (const auto m = boardMoveOf(*trunk_[row].node)) moves.push_back(*m);
+    }
+    for (const PlayedMove& played : research_) moves.push_back(played.move);
+    return moves;
 }
 
 }  // namespace viewer

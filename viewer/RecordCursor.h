@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/PositionText.h"
 #include "records/ChessModel.h"
 #include "viewer/BoardInput.h"
 
@@ -79,6 +80,11 @@ class RecordCursor {
     // Takes every research move back and shows the markers as they were before.
     void endResearch();
 
+    // Where the record starts, and the moves from there to the position on show: the line's
+    // up to the row on show, then the research moves.
+    const board::Position& start() const { return start_; }
+    std::vector<board::Move> movesOnShow() const;
+
   private:
     struct Row {
         const records::MoveNode* node;
@@ -99,6 +105,7 @@ class RecordCursor {
     Markers forwardMarkers(std::size_t row) const;
 
     records::ChessModel& doc_;
+    board::Position start_;
     BoardInput input_;
     std::vector<Row> trunk_;
     std::size_t position_ = 0;

@@ -85,10 +85,14 @@ void CbrGame::studyPositionChanged() {
     if (!doc_ || !doc_->hasPlayableBoard()) return;
     const board::Position position{doc_->getMap(), doc_->getTurn()};
     if (analysisOn_ && analysis_) {
-        const bool known = analysis_->position() == position;
+        // The moves that led here go with the position: a repetition is judged by the rules.
+        std::string input = cursor_
+                                ? analysisInput(cursor_->start(), cursor_->movesOnShow(), position)
+                                : board::formatFen(position);
+        const bool known = analysis_->position() == position && analysis_->input() == input;
         if (!known) {
             // One search at a time: the old one is stopped and joined inside.
-            analysis_->analyse(position);
+            analysis_->analyse(position, std::move(input));
             shownDepth_ = -1;
             shownLine_.clear();
         }

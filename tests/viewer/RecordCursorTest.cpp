@@ -286,6 +286,40 @@ TEST(RecordCursor, ResearchMovesEitherSideInTurnAndTakesThemBack) {
     EXPECT_EQ(c->stepForward(), Input::Moved) << "the record goes on from where it was";
 }
 
+// The analysis is handed the moves that led to the position on show, so they must replay from
+// the start to exactly that position, through the line, an alternative and research moves.
+TEST(RecordCursor, TheMovesOnShowReplayFromTheStartToTheBoardOnShow) {
+    auto [doc, c] = open(studyRecord());
+    const auto replays = [&](std::size_t count) {
+        const std::vector<board::Move> moves = c->movesOnShow();
+        EXPECT_EQ(moves.size(), count);
+        board::Position p = c->start();
+        for (const board::Move& m : moves)
+            EXPECT_TRUE(board::Rules(p.grid, p.turn).move(m.fromCol, m.fromRow, m.toCol, m.toRow));
+        EXPECT_EQ(p, (board::Position{doc->getMap(), doc->getTurn()}));
+    };
+    EXPECT_EQ(c->start(), (board::Position{board::startGrid(), board::kRed}));
+    replays(0);
+    c->jumpTo(4);
+    replays(4);
+    c->stepBack();
+    replays(3);
+    c->jumpTo(1);
+    c->refreshVariations();
+    ASSERT_GE(c->variationCount(), 2u);
+    ASSERT_TRUE(c->chooseVariation(1));
+    EXPECT_EQ(c->movesOnShow(), std::vector<board::Move>{mv("b2e2")});
+    replays(1);
+    c->beginResearch();
+    ASSERT_EQ(c->researchMove(mv("h9g7")), Input::Moved);
+    ASSERT_EQ(c->researchMove(mv("h0g2")), Input::Moved);
+    replays(3);
+    ASSERT_TRUE(c->takeBack(false));
+    replays(2);
+    c->endResearch();
+    replays(1);
+}
+
 // A move chosen from a list (the opening explorer) is played whole, whatever was selected.
 TEST(RecordCursor, AResearchMoveFromAListPlaysByTheRulesAndTakesBackLikeATappedOne) {
     auto [doc, c] = open(studyRecord());

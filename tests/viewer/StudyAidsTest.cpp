@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +73,13 @@ TEST(PositionAnalysisTest, DeepensOnAPositionAndStartsAfreshOnTheNext) {
     EXPECT_EQ(legalPlies(kStart, report.line), report.line.size());
     EXPECT_FALSE(report.line.empty());
 
+    // The same position reached by other moves is another analysis: repetitions differ.
+    const std::string reached = board::formatFen(kStart) + " moves h0g2 h9g7 g2h0 g7h9";
+    ASSERT_TRUE(analysis.analyse(kStart, reached));
+    EXPECT_EQ(analysis.input(), reached);
+    ASSERT_TRUE(waitSettled(analysis));
+    EXPECT_EQ(legalPlies(kStart, analysis.latest().line), analysis.latest().line.size());
+
     analysis.stop();
     EXPECT_FALSE(analysis.running());
     EXPECT_FALSE(analysis.position().has_value());
@@ -92,6 +101,64 @@ TEST(PositionAnalysisTest, APositionWithoutMovesEndsAtOnceAndABadOneIsRefused) {
     broken.grid[9][4] = board::kEmpty;  // no red general
     EXPECT_FALSE(analysis.analyse(broken));
     EXPECT_FALSE(analysis.running());
+}
+
+// What the engine is given: the position the last capture left, then the moves since, which
+// must replay to the position on show; anything that does not fit gives the position alone.
+std::vector<board::Move> moves(std::initializer_list<const char*> texts) {
+    std::vector<board::Move> list;
+    for (const char* t : texts) list.push_back(mv(t));
+    return list;
+}
+
+board::Position played(board::Position p, const std::vector<board::Move>& list) {
+    for (const board::Move& m : list)
+        EXPECT_TRUE(board::Rules(p.grid, p.turn).move(m.fromCol, m.fromRow, m.toCol, m.toRow));
+    return p;
+}
+
+TEST(AnalysisInputTest, CarriesTheMovesSinceTheLastCapture) {
+    const std::vector<board::Move> quiet = moves({"h2e2", "h9g7", "h0g2"});
+    // b2b9: the cannon jumps black's cannon and takes the horse.
+    const std::vector<board::Move> capturing = moves({"h2e2", "h9g7", "b2b9", "a9a8", "b0c2"});
+    const board::Position afterCapture = played(kStart, moves({"h2e2", "h9g7", "b2b9"}));
+    struct Case {
+        const char* name;
+        std::vector<board::Move> moves;
+        board::Position shown;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no moves", {}, kStart, board::formatFen(kStart)},
+        {"quiet moves all go", quiet, played(kStart, quiet),
+         board::formatFen(kStart) + " moves h2e2 h9g7 h0g2"},
+        {"from the capture on", capturing, played(kStart, capturing),
+         board::formatFen(afterCapture) + " moves a9a8 b0c2"},
+        {"ending on a capture", moves({"h2e2", "h9g7", "b2b9"}), afterCapture,
+         board::formatFen(afterCapture)},
+        {"moves that lead elsewhere", quiet, kStart, board::formatFen(kStart)},
+        {"a move the rules refuse", moves({"h2e2", "h2h3"}), played(kStart, moves({"h2e2"})),
+         board::formatFen(played(kStart, moves({"h2e2"})))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(analysisInput(kStart, c.moves, c.shown), c.expected) << c.name;
+}
+
+TEST(AnalysisInputTest, ALongQuietStretchKeepsItsLatestMovesFromThePositionBeforeThem) {
+    std::vector<board::Move> shuffle;
+    for (int i = 0; i < 100; ++i) {
+        const auto cycle = moves({"h0g2", "h9g7", "g2h0", "g7h9"});
+        shuffle.insert(shuffle.end(), cycle.begin(), cycle.end());
+    }
+    const std::string text = analysisInput(kStart, shuffle, kStart);
+    const std::size_t listed = text.find(" moves ");
+    ASSERT_NE(listed, std::string::npos);
+    const board::Position from = fen(text.substr(0, listed).c_str());
+    std::vector<board::Move> kept;
+    std::istringstream rest(text.substr(listed + 7));
+    for (std::string m; rest >> m;) kept.push_back(mv(m.c_str()));
+    EXPECT_EQ(kept.size(), 300u) << "what the engine's history holds";
+    EXPECT_EQ(played(from, kept), kStart);
 }
 
 TEST(AnalysisTextTest, ScoresReadAsWordsAndPointsForRed) {
