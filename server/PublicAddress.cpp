@@ -89,4 +89,19 @@ std::string ownAddress(const std::string& host, int port) {
     return "https://" + reached + ":" + std::to_string(port);
 }
 
+std::vector<std::string> certificateHosts(const std::string& host, const std::string& publicUrl) {
+    std::vector<std::string> hosts;
+    if (host != "0.0.0.0" && host != "::" && !host.empty()) hosts.push_back(host);
+    const Url url(curl_url());
+    if (url && publicUrl.starts_with("https://") &&
+        curl_url_set(url.get(), CURLUPART_URL, publicUrl.c_str(), 0) == CURLUE_OK) {
+        std::string reached = part(url, CURLUPART_HOST);
+        // An IPv6 address is written in brackets in an address, bare in a certificate.
+        if (reached.size() > 2 && reached.front() == '[' && reached.back() == ']')
+            reached = reached.substr(1, reached.size() - 2);
+        if (!reached.empty()) hosts.push_back(std::move(reached));
+    }
+    return hosts;
+}
+
 }  // namespace server

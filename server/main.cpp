@@ -119,8 +119,12 @@ int serve(const server::Options& o) {
             // secret and certificate: the first to start makes them.
             const server::FileLock making(o.dataDir + "/signin.lock");
             auto loaded = server::loadSignInSettings(settingsPath);
-            if (loaded && !server::ensureCertificate(cert, key, error))
+            bool made = false;
+            if (loaded &&
+                !server::ensureCertificate(
+                    cert, key, server::certificateHosts(o.host, o.signInPublicUrl), error, &made))
                 return decltype(loaded)::fail(error);
+            if (made) logLine("made the sign-in service's certificate " + cert);
             return loaded;
         }();
         if (!settings) {

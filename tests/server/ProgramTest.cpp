@@ -254,6 +254,8 @@ TEST(ProgramTest, GeneratedFacesAreAtThePublicAddressWhenOneIsGiven) {
             c.base.empty() ? "https://127.0.0.1:" + std::to_string(https) : c.base;
         const std::string path = "/dev/headimg/" + openid + ".png";
         EXPECT_EQ(info["headimgurl"].GetString(), base + path);
+        // Clients reach the service at the public address: its certificate names that host.
+        EXPECT_EQ(certificateNames(ca, "tavlon.example"), !c.base.empty());
 
         httplib::SSLClient client("127.0.0.1", https);
         client.set_ca_cert_path(ca.c_str());

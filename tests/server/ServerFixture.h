@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <rapidjson/document.h>
 
 #include <unistd.h>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -30,6 +33,21 @@ inline constexpr const char* kAppId = "wx0123456789abcdef";
 inline constexpr const char* kSecret = "0123456789abcdef0123456789abcdef";
 
 // A scratch folder removed at the end of the test.
+// What a client's check of the host it asked for says of the certificate in `path`.
+inline bool certificateNames(const std::string& path, const std::string& name) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return false;
+    X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    if (cert == nullptr) return false;
+    const bool ip = name.find_first_not_of("0123456789.") == std::string::npos ||
+                    name.find(':') != std::string::npos;
+    const bool named = ip ? X509_check_ip_asc(cert, name.c_str(), 0) == 1
+                          : X509_check_host(cert, name.data(), name.size(), 0, nullptr) == 1;
+    X509_free(cert);
+    return named;
+}
+
 class TempDir {
   public:
     TempDir() {
@@ -154,7 +172,7 @@ class ServerFixture : public ::testing::Test {
 
         cert_ = dir_.path() + "/cert.pem";
         const std::string key = dir_.path() + "/key.pem";
-        ASSERT_TRUE(ensureCertificate(cert_, key, error)) << error;
+        ASSERT_TRUE(ensureCertificate(cert_, key, {}, error)) << error;
         https_ = std::make_unique<HttpServer>(signInLimits(), 2);
         ASSERT_TRUE(https_->useTls(cert_, key, error)) << error;
         httpsPort_ = https_->bind("127.0.0.1", 0, error);
