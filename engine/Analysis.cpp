@@ -1,5 +1,6 @@
 #include "engine/Analysis.h"
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -106,6 +107,8 @@ void Analysis::publish(const SearchInfo& info) {
     // Beyond BAN_VALUE a mate; between WIN_VALUE and BAN_VALUE a win by the repetition rules.
     if (info.score > BAN_VALUE) report.mate = (INFINITYA - info.score) * redSign_;
     if (info.score < -BAN_VALUE) report.mate = -(INFINITYA + info.score) * redSign_;
+    if (report.mate == 0 && std::abs(info.score) > WIN_VALUE)
+        report.ruling = (info.score > 0 ? 1 : -1) * redSign_;
     for (int i = 0; i < info.line.count && i < MAX_LINE; ++i) {
         const EngineMove m = info.line.moves[static_cast<std::size_t>(i)];
         report.line.push_back(AIModel::move_move90(m));

@@ -26,6 +26,9 @@ struct AnalysisReport {
     // Plies to the end when the score is a forced win: positive when red mates, negative when
     // black does; 0 otherwise.
     int mate = 0;
+    // +1 when the repetition rules give red the game (black's only way on is an attack
+    // repeated for ever, which they forbid), -1 when they give it to black; 0 otherwise.
+    int ruling = 0;
     std::vector<Move90> line;  // the best line from the position, first move first
     std::string text;          // the same line as coordinate moves ("h2e2 h9g7 ...")
     std::int64_t nodes = 0;    // all threads together

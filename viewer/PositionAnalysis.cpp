@@ -90,6 +90,9 @@ std::string analysisScoreText(const engine::AnalysisReport& report) {
         const int moves = (std::abs(report.mate) + 1) / 2;
         return text + (report.mate > 0 ? "红方" : "黑方") + std::to_string(moves) + "步杀";
     }
+    // The loser could go on only by checking or chasing for ever (长打), which the rules forbid.
+    if (report.ruling != 0)
+        return text + (report.ruling > 0 ? "红方胜（黑方长打）" : "黑方胜（红方长打）");
     const int score = report.score;
     const int size = std::abs(score);
     const char* side = score > 0 ? "红方" : "黑方";
@@ -130,6 +133,7 @@ std::string analysisLineText(const board::Position& position, std::span<const en
 
 double redShare(const engine::AnalysisReport& report) {
     if (report.mate != 0) return report.mate > 0 ? 1.0 : 0.0;
+    if (report.ruling != 0) return report.ruling > 0 ? 1.0 : 0.0;
     return 1.0 / (1.0 + std::exp(-report.score / kBarScale));
 }
 

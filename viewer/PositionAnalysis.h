@@ -57,7 +57,8 @@ std::string analysisInput(const board::Position& start, std::span<const board::M
 // --- what the viewer shows of a report ---------------------------------------------------------
 
 // "深度 12  红方稍好 +35": the depth and the score for red in words and points; a forced win
-// in moves ("红方3步杀"). Empty before the first iteration.
+// in moves ("红方3步杀"), or by the repetition rules ("红方胜（黑方长打）"). Empty before the
+// first iteration.
 std::string analysisScoreText(const engine::AnalysisReport& report);
 
 // The best line in Chinese notation from `position`, at most `maxMoves` moves, each move

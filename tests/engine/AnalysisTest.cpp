@@ -78,20 +78,26 @@ TEST_F(AnalysisTest, ScoresAndMatesFromRedsSide) {
         const char* fen;
         int sign;  // of the score
         int mate;
+        int ruling = 0;
     } cases[] = {
         {"4k4/R8/9/9/9/9/9/9/9/1R1K5 w - - 0 1", +1, 1},           // red mates at once
         {"3k5/R8/9/8p/9/9/9/9/1R7/4K4 b - - 0 1", +1, 2},          // black's one move, red mates
         {"1r1k5/9/9/9/9/9/9/9/r8/4K4 b - - 0 1", -1, -1},          // black mates at once
         {"2bakab2/9/9/4p4/9/9/9/9/R8/RN1AKAB2 b - - 0 1", +1, 0},  // red far ahead, black to move
+        // Black escapes the mate only by checking for ever, which the rules forbid.
+        {"3k5/R8/1R7/9/9/9/9/9/8r/4K4 b - - 0 1", +1, 0, +1},
+        {"4k4/8R/9/9/9/9/9/1r7/r8/3K5 w - - 0 1", -1, 0, -1},  // the same, colours swapped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         engine::Analysis analysis(4);
         ASSERT_TRUE(analysis.start(c.fen, 2));
+        const bool forced = c.mate != 0 || c.ruling != 0;
         const engine::AnalysisReport report = wait_for(
-            analysis, [&c](const auto& r) { return c.mate != 0 ? r.finished : r.depth >= 4; });
+            analysis, [forced](const auto& r) { return forced ? r.finished : r.depth >= 4; });
         EXPECT_EQ(report.score > 0 ? 1 : -1, c.sign) << report.score;
         EXPECT_EQ(report.mate, c.mate);
+        EXPECT_EQ(report.ruling, c.ruling) << report.score;
         EXPECT_TRUE(playable(c.fen, report.line)) << report.text;
         if (c.mate != 0) {
             EXPECT_TRUE(report.finished);

@@ -129,7 +129,23 @@ std::vector<std::set<board::Move>> bookPairs() {
     return pairs;
 }
 
-class StudyAidsJourney : public ViewerJourney {};
+class StudyAidsJourney : public ViewerJourney {
+  protected:
+    // A collection of one record of our own: black escapes a mate only by checking, again and
+    // again, which the repetition rules forbid.
+    Game perpetualCheckGame() {
+        records::RecordBuilder b(board::parseFen("3k5/R8/1R7/9/9/9/9/9/8r/4K4 b").value());
+        EXPECT_TRUE(viewer_test::play(b, {"i1i0", "e0e1", "i0i1", "e1e0"}));
+        const std::string record = records::writeRecordJson(*b.finish());
+        server::LibraryWriter writer(dbPath());
+        EXPECT_TRUE(writer.ok() && writer.begin()) << writer.error();
+        const auto id = writer.collection(3, 0, "长打示例", 9998);
+        const auto game = writer.game("study-perpetual-check", "长打示例", "长将", 6, record);
+        EXPECT_TRUE(id && game && writer.addToCollection(*id, *game));
+        EXPECT_TRUE(writer.commit()) << writer.error();
+        return {id.value_or(0), 0, 1, "长打示例", record};
+    }
+};
 
 TEST_F(StudyAidsJourney, AnalysisFollowsTheStepsWithALegalLineOnANormalAndATurnedBoard) {
     SEED_GAME_OR_SKIP(game, shortSeedGame());
@@ -150,6 +166,12 @@ TEST_F(StudyAidsJourney, AnalysisFollowsTheStepsWithALegalLineOnANormalAndATurne
         }
     }
     EXPECT_EQ(setting("analysisOn"), "0");
+}
+
+TEST_F(StudyAidsJourney, AnalysisTellsAWinByTheRepetitionRules) {
+    listOpens(perpetualCheckGame());
+    const Launch r = run("analysis_ruling.script");
+    ASSERT_TRUE(r) << r;
 }
 
 TEST_F(StudyAidsJourney, ExplorerListsTheLibrarysMovesAndATapPlaysOneInResearch) {

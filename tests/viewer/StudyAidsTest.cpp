@@ -166,6 +166,7 @@ TEST(AnalysisTextTest, ScoresReadAsWordsAndPointsForRed) {
         int depth, score, mate;
         const char* text;
         double shareAtLeast, shareAtMost;
+        int ruling = 0;
     };
     const Case cases[] = {
         {0, 0, 0, "", 0.49, 0.51},
@@ -176,12 +177,15 @@ TEST(AnalysisTextTest, ScoresReadAsWordsAndPointsForRed) {
         {12, 450, 0, "深度 12  红方大优 +450", 0.97, 0.99},
         {12, 9995, 5, "深度 12  红方3步杀", 1, 1},
         {6, -9996, -4, "深度 6  黑方2步杀", 0, 0},
+        {2, 9896, 0, "深度 2  红方胜（黑方长打）", 1, 1, 1},
+        {5, -9893, 0, "深度 5  黑方胜（红方长打）", 0, 0, -1},
     };
     for (const Case& c : cases) {
         engine::AnalysisReport r;
         r.depth = c.depth;
         r.score = c.score;
         r.mate = c.mate;
+        r.ruling = c.ruling;
         EXPECT_EQ(analysisScoreText(r), c.text) << c.score;
         EXPECT_GE(redShare(r), c.shareAtLeast) << c.score;
         EXPECT_LE(redShare(r), c.shareAtMost) << c.score;
