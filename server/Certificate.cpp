@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <openssl/ec.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -68,6 +69,14 @@ std::string altNames(const std::vector<std::string>& names) {
 CertPtr readCertificate(const std::string& path) {
     BioPtr bio(BIO_new_file(path.c_str(), "r"));
     return CertPtr(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+}
+
+// The two files are written one after the other: a stop between them leaves a key that is
+// not the certificate's, which the service could not use.
+bool keyMatches(X509* cert, const std::string& keyPath) {
+    BioPtr bio(BIO_new_file(keyPath.c_str(), "r"));
+    const KeyPtr key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    return key && X509_check_private_key(cert, key.get()) == 1;
 }
 
 bool certificateNames(X509* cert, const std::string& name) {
@@ -193,8 +202,11 @@ bool ensureCertificate(const std::string& certPath, const std::string& keyPath,
         }
         if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) wanted.push_back(name);
     }
-    const CertPtr existing =
-        ::access(keyPath.c_str(), R_OK) == 0 ? readCertificate(certPath) : CertPtr();
+    CertPtr existing = readCertificate(certPath);
+    if (existing && !keyMatches(existing.get(), keyPath)) existing.reset();
+    // A file that was missing or unreadable leaves its reasons behind: they are not the
+    // next TLS call's.
+    ERR_clear_error();
     if (existing) {
         const bool covered = std::all_of(wanted.begin(), wanted.end(), [&](const std::string& n) {
             return certificateNames(existing.get(), n);

@@ -69,18 +69,29 @@ TEST(CertificateTest, IsKeptWhileItNamesEveryHostAndMadeAnewWithItsOldNamesWhenO
         EXPECT_TRUE(certificateNames(f.cert, name)) << name;
 }
 
-TEST(CertificateTest, ADamagedOrKeylessCertificateIsMadeAnew) {
-    for (const bool dropKey : {false, true}) {
+// Whatever a stopped write or a stray edit left, the next start makes a pair that works.
+TEST(CertificateTest, ADamagedCertificateOrAMissingOrForeignKeyIsMadeAnew) {
+    enum class Fault { DamagedCertificate, NoKey, ForeignKey };
+    for (const Fault fault : {Fault::DamagedCertificate, Fault::NoKey, Fault::ForeignKey}) {
+        SCOPED_TRACE(static_cast<int>(fault));
         Files f;
         ASSERT_TRUE(f.ensure({}));
-        if (dropKey)
-            std::remove(f.key.c_str());
-        else
+        if (fault == Fault::DamagedCertificate) {
             std::ofstream(f.cert, std::ios::trunc) << "-----BEGIN CERTIFICATE-----\nnot one\n";
+        } else if (fault == Fault::NoKey) {
+            std::remove(f.key.c_str());
+        } else {
+            Files other;
+            ASSERT_TRUE(other.ensure({}));
+            std::ofstream(f.key, std::ios::trunc) << contents(other.key);
+        }
         bool made = false;
         ASSERT_TRUE(f.ensure({}, &made));
-        EXPECT_TRUE(made) << dropKey;
-        EXPECT_TRUE(certificateNames(f.cert, "localhost")) << dropKey;
+        EXPECT_TRUE(made);
+        EXPECT_TRUE(certificateNames(f.cert, "localhost"));
+        HttpServer https(HttpLimits{}, 1);
+        std::string error;
+        EXPECT_TRUE(https.useTls(f.cert, f.key, error)) << error;
     }
 }
 
