@@ -3,11 +3,55 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Texture.h"
 #include "platform/core/View.h"
 
 namespace platform {
+namespace {
+
+// A smaller opaque core is not worth the extra blits.
+constexpr int kLeastCorePixels = 64 * 64;
+
+// Copies `from` of `texture` to `at` (the same size) in pieces: the opaque `core` replaces
+// what is below it (the software blitter then copies rows instead of blending pixel by
+// pixel); the edges around it blend.
+void copyAroundCore(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& from,
+                    const SDL_Rect& at, Texture::Core core) {
+    const auto piece = [&](int x0, int y0, int x1, int y1, SDL_BlendMode mode) {
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_SetTextureBlendMode(texture, mode);
+        const SDL_Rect s{from.x + x0, from.y + y0, x1 - x0, y1 - y0};
+        const SDL_Rect d{at.x + x0, at.y + y0, x1 - x0, y1 - y0};
+        SDL_RenderCopy(renderer, texture, &s, &d);
+    };
+    piece(0, 0, from.w, core.y0, SDL_BLENDMODE_BLEND);
+    piece(0, core.y0, core.x0, core.y1, SDL_BLENDMODE_BLEND);
+    piece(core.x0, core.y0, core.x1, core.y1, SDL_BLENDMODE_NONE);
+    piece(core.x1, core.y0, from.w, core.y1, SDL_BLENDMODE_BLEND);
+    piece(0, core.y1, from.w, from.h, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+// [first, last) of `size` pixels scaled to `scaled`, keeping only pixels sampled from inside:
+// a scaled pixel mixes two neighbours, so the span loses one at each end before it is scaled.
+std::pair<int, int> scaledSpan(int first, int last, int size, int scaled) {
+    if (last - first < 3 || size <= 0) return {0, 0};
+    return {((first + 1) * scaled + size - 1) / size, (last - 1) * scaled / size};
+}
+
+Texture::Core scaledCore(Texture::Core core, const SDL_Rect& src, int w, int h) {
+    const auto [x0, x1] = scaledSpan(core.x0, core.x1, src.w, w);
+    const auto [y0, y1] = scaledSpan(core.y0, core.y1, src.h, h);
+    return {x0, y0, x1, y1};
+}
+
+bool worthSplitting(Texture::Core core) {
+    return !core.empty() && (core.x1 - core.x0) * (core.y1 - core.y0) >= kLeastCorePixels;
+}
+
+}  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const View& view)
     : renderer_(renderer), view_(view), token_(std::make_shared<char>()) {
@@ -53,6 +97,12 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
                                         ? SDL_BLENDMODE_NONE
                                         : SDL_BLENDMODE_BLEND;
         SDL_SetTextureBlendMode(tex, blend);
+        // A picture opaque but for its edges (a soft border, rounded corners) still replaces
+        // what is below it over its opaque core.
+        const Texture::Core core =
+            software_ && tint.a == 255 && blend == SDL_BLENDMODE_BLEND && flip == SDL_FLIP_NONE
+                ? texture.opaqueCore(src)
+                : Texture::Core{};
         if (software_) {
             // Scaled blended blits go pixel by pixel in software; blit a pre-scaled copy, which
             // a flip (a half turn is both) then mirrors pixel for pixel.
@@ -65,7 +115,10 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
                     SDL_SetTextureBlendMode(scaled, blend);
                     const SDL_Rect at{static_cast<int>(std::lround(dst.x)),
                                       static_cast<int>(std::lround(dst.y)), w, h};
-                    if (flip == SDL_FLIP_NONE) {
+                    if (const Texture::Core inner = scaledCore(core, src, w, h);
+                        worthSplitting(inner)) {
+                        copyAroundCore(renderer_, scaled, {0, 0, w, h}, at, inner);
+                    } else if (flip == SDL_FLIP_NONE) {
                         SDL_RenderCopy(renderer_, scaled, nullptr, &at);
                     } else {
                         SDL_RenderCopyEx(renderer_, scaled, nullptr, &at, 0, nullptr,
@@ -88,7 +141,12 @@ void Renderer::drawTexture(Texture& texture, const Affine& world, Rect local, Re
             at.x = std::round(dst.x), at.y = std::round(dst.y);
             at.w = x1 - at.x, at.h = y1 - at.y;
         }
-        if (flip == SDL_FLIP_NONE) {
+        const bool unscaled = std::lround(at.w) == src.w && std::lround(at.h) == src.h;
+        if (unscaled && worthSplitting(core)) {
+            const SDL_Rect to{static_cast<int>(std::lround(at.x)),
+                              static_cast<int>(std::lround(at.y)), src.w, src.h};
+            copyAroundCore(renderer_, tex, src, to, core);
+        } else if (flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer_, tex, &src, &at);
         } else {
             SDL_RenderCopyExF(renderer_, tex, &src, &at, 0, nullptr,

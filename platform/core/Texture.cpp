@@ -100,22 +100,46 @@ void Texture::findOpaqueRuns() {
 }
 
 bool Texture::opaque(const SDL_Rect& src) {
-    for (const Region& r : regions_) {
-        if (r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h) return r.opaque;
+    const Core core = opaqueCore(src);
+    return core.x0 == 0 && core.y0 == 0 && core.x1 == src.w && core.y1 == src.h && !core.empty();
+}
+
+Texture::Run Texture::widestRun(int y, int x0, int x1) const {
+    const auto row = static_cast<std::size_t>(y);
+    Run widest{0, 0};
+    for (auto run = runs_.begin() + rowRuns_[row]; run != runs_.begin() + rowRuns_[row + 1];
+         ++run) {
+        const Run clipped{std::max(run->x0, x0), std::min(run->x1, x1)};
+        if (clipped.x1 - clipped.x0 > widest.x1 - widest.x0) widest = clipped;
     }
-    if (rowRuns_.empty()) return false;  // not uploaded yet: ask again later
-    bool all = src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 && src.x + src.w <= width_ &&
-               src.y + src.h <= height_;
-    for (int y = src.y; all && y < src.y + src.h; ++y) {
-        const auto first = runs_.begin() + rowRuns_[static_cast<std::size_t>(y)];
-        const auto last = runs_.begin() + rowRuns_[static_cast<std::size_t>(y) + 1];
-        all = std::any_of(first, last, [&](const Run& run) {
-            return run.x0 <= src.x && src.x + src.w <= run.x1;
-        });
+    return widest;
+}
+
+Texture::Core Texture::opaqueCore(const SDL_Rect& src) {
+    for (const Region& r : regions_) {
+        if (r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h) return r.core;
+    }
+    if (rowRuns_.empty()) return {};  // not uploaded yet: ask again later
+    Core core;
+    const bool inside = src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 &&
+                        src.x + src.w <= width_ && src.y + src.h <= height_;
+    if (inside) {
+        const int middle = src.y + src.h / 2;
+        const Run run = widestRun(middle, src.x, src.x + src.w);
+        const auto covers = [&](int y) {
+            const Run r = widestRun(y, run.x0, run.x1);
+            return r.x0 == run.x0 && r.x1 == run.x1;
+        };
+        if (run.x1 > run.x0) {
+            int top = middle, bottom = middle + 1;
+            while (top > src.y && covers(top - 1)) --top;
+            while (bottom < src.y + src.h && covers(bottom)) ++bottom;
+            core = {run.x0 - src.x, top - src.y, run.x1 - src.x, bottom - src.y};
+        }
     }
     // Sprites draw a handful of regions each; a picture cut in many is answered afresh.
-    if (regions_.size() < 64) regions_.push_back({src.x, src.y, src.w, src.h, all});
-    return all;
+    if (regions_.size() < 64) regions_.push_back({src.x, src.y, src.w, src.h, core});
+    return core;
 }
 
 SDL_Texture* Texture::upload(SDL_Renderer* renderer, const std::shared_ptr<void>& owner) {

@@ -42,6 +42,15 @@ class Texture {
     // replace what is below instead of blending. Known from the pixels once they are uploaded;
     // false before that and for pictures that could not be read.
     bool opaque(const SDL_Rect& src);
+    // An opaque rectangle of region `src`, from its top-left: the widest opaque run of its
+    // middle row, as many rows up and down as are opaque over that run. For a frame with a
+    // soft edge or rounded corners, all of it but the edge. Known from the upload on, like
+    // opaque(); empty when there is none.
+    struct Core {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    Core opaqueCore(const SDL_Rect& src);
 
   private:
     struct Run {
@@ -49,9 +58,11 @@ class Texture {
     };
     struct Region {
         int x, y, w, h;
-        bool opaque;
+        Core core;
     };
     void findOpaqueRuns();
+    // The widest opaque run of pixel row `y` within [x0, x1), clipped to it; empty if none.
+    Run widestRun(int y, int x0, int x1) const;
 
     struct Scaled {
         int x, y, srcW, srcH, w, h;
