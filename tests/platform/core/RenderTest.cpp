@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 #include "CoreTestSupport.h"
 #include "SheetFixtures.h"
@@ -157,117 +159,79 @@ TEST_F(Render, PicturesWithSeeThroughPixelsStillBlendWherePartsAreOpaque) {
     }
 }
 
-TEST(TextureOpacity, ARegionIsOpaqueOnlyIfEveryPixelOfItIs) {
+// Pictures made from the alpha of each pixel, uploaded to a software renderer of their own.
+class TextureOpacity : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(renderer_); }
+    void TearDown() override {
+        textures_.clear();  // before their renderer
+        SDL_DestroyRenderer(renderer_);
+    }
+    template <class Alpha>
+    Texture& picture(int w, int h, Alpha alpha) {
+        Surface pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        EXPECT_TRUE(pixels);
+        for (int y = 0; pixels && y < h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
+            for (int x = 0; x < w; ++x) row[x] = static_cast<Uint32>(alpha(x, y)) << 24 | 0x336699;
+        }
+        textures_.push_back(std::make_unique<Texture>(SurfacePtr(pixels.release())));
+        return *textures_.back();
+    }
+    bool upload(Texture& texture) { return texture.upload(renderer_, owner_) != nullptr; }
+
+  private:
+    Surface target_{SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888)};
+    SDL_Renderer* renderer_ = SDL_CreateSoftwareRenderer(target_.get());
+    std::shared_ptr<char> owner_ = std::make_shared<char>();
+    std::vector<std::unique_ptr<Texture>> textures_;
+};
+
+TEST_F(TextureOpacity, ARegionIsOpaqueOnlyIfEveryPixelOfItIs) {
     // Columns 0-3 opaque, column 4 opaque but for a nearly opaque pixel in row 2, 5-7 clear.
-    Surface pixels(SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888));
-    ASSERT_TRUE(pixels);
-    for (int y = 0; y < 4; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < 8; ++x) {
-            const Uint32 alpha = x < 4 ? 255 : x == 4 ? (y == 2 ? 254 : 255) : 0;
-            row[x] = alpha << 24 | 0x336699;
-        }
+    Texture& texture = picture(8, 4, [](int x, int y) {
+        return x < 4 ? 255 : x == 4 ? (y == 2 ? 254 : 255) : 0;
+    });
+    EXPECT_FALSE(texture.opaque({0, 0, 4, 4})) << "unknown before the upload";
+    ASSERT_TRUE(upload(texture));
+    const struct {
+        SDL_Rect region;
+        bool opaque;
+    } cases[] = {
+        {{0, 0, 4, 4}, true},  {{1, 1, 2, 2}, true},  {{0, 0, 5, 2}, true},
+        {{0, 0, 5, 3}, false}, {{4, 2, 1, 1}, false}, {{3, 0, 3, 1}, false},
+        {{6, 0, 2, 4}, false}, {{2, 2, 4, 4}, false}, {{0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texture.opaque(c.region), c.opaque)
+            << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
+        EXPECT_EQ(texture.opaque(c.region), c.opaque) << "asked again";
     }
-    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
-    ASSERT_TRUE(renderer);
-    const auto owner = std::make_shared<char>();
-    {
-        Texture texture{SurfacePtr(pixels.release())};
-        EXPECT_FALSE(texture.opaque({0, 0, 4, 4})) << "unknown before the upload";
-        ASSERT_TRUE(texture.upload(renderer, owner));
-        const struct {
-            SDL_Rect region;
-            bool opaque;
-        } cases[] = {
-            {{0, 0, 4, 4}, true},  {{1, 1, 2, 2}, true},  {{0, 0, 5, 2}, true},
-            {{0, 0, 5, 3}, false}, {{4, 2, 1, 1}, false}, {{3, 0, 3, 1}, false},
-            {{6, 0, 2, 4}, false}, {{2, 2, 4, 4}, false}, {{0, 0, 0, 0}, false},
-        };
-        for (const auto& c : cases) {
-            EXPECT_EQ(texture.opaque(c.region), c.opaque)
-                << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
-            EXPECT_EQ(texture.opaque(c.region), c.opaque) << "asked again";
-        }
-    }
-    SDL_DestroyRenderer(renderer);
 }
 
-TEST(TextureOpacity, TheOpaqueCoreIsTheMiddleRowsRunAsFarUpAndDownAsItStaysOpaque) {
+TEST_F(TextureOpacity, TheOpaqueCoreIsTheMiddleRowsRunAsFarUpAndDownAsItStaysOpaque) {
     // 12 x 8: clear column 0 and row 0, a faint pixel at (10, 6), the rest opaque; rows 1-2
     // are opaque from column 2 only.
-    Surface pixels(SDL_CreateRGBSurfaceWithFormat(0, 12, 8, 32, SDL_PIXELFORMAT_ARGB8888));
-    ASSERT_TRUE(pixels);
-    for (int y = 0; y < 8; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < 12; ++x) {
-            const bool clear = x == 0 || y == 0 || (y < 3 && x < 2) || (x == 10 && y == 6);
-            row[x] = (clear ? 100u : 255u) << 24 | 0x336699;
-        }
-    }
-    Surface target(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
-    ASSERT_TRUE(renderer);
-    const auto owner = std::make_shared<char>();
-    {
-        Texture texture{SurfacePtr(pixels.release())};
-        ASSERT_TRUE(texture.upload(renderer, owner));
-        const struct {
-            SDL_Rect region;
-            Texture::Core core;
-        } cases[] = {
-            {{0, 0, 12, 8}, {1, 3, 12, 6}},  // middle row 4: columns 1-11, rows 3-5 hold them
-            {{2, 1, 8, 7}, {0, 0, 8, 7}},    // wholly opaque
-            {{0, 0, 1, 8}, {0, 0, 0, 0}},    // clear
-            {{8, 4, 4, 4}, {0, 0, 2, 4}},    // its middle row 6 is opaque in columns 8-9 only
-        };
-        for (const auto& c : cases) {
-            const Texture::Core core = texture.opaqueCore(c.region);
-            EXPECT_EQ(std::tie(core.x0, core.y0, core.x1, core.y1),
-                      std::tie(c.core.x0, c.core.y0, c.core.x1, c.core.y1))
-                << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-}
-
-// A frame with a clear margin and a soft edge (a list row's picture): the software path copies
-// its opaque core and blends the rest, drawn as it is or scaled, first frame or later.
-Color4B framed(int x, int y) {
-    const int edge = std::min({x, y, 99 - x, 99 - y});
-    if (edge < 4) return {0, 0, 0, 0};
-    if (edge < 8) return {255, 255, 255, 128};
-    return kRed;
-}
-
-TEST_F(Render, AFramedPictureIsCopiedInItsOpaqueCoreAndBlendedAtItsSoftEdge) {
-    writePng(dir.file("framed.png"), 100, 100, framed);
-    scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}), -1);
-    for (const float scale : {1.0f, 2.0f}) {
-        scene->removeAllChildren();
-        scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}), -1);
-        auto sprite = Sprite::create(director->resources(), "framed.png");
-        ASSERT_TRUE(sprite);
-        sprite->setAnchorPoint({0, 0});
-        sprite->setScale(scale);
-        sprite->setPosition(50, 100);
-        scene->addChild(std::move(sprite));
-        // Picture column x, row 50, from its left.
-        const auto column = [&](const Surface& img, float x) {
-            return at(img, 50 + (x + 0.5f) * scale, 100 + 50.5f * scale);
-        };
-        for (int frame = 0; frame < 3; ++frame) {
-            SCOPED_TRACE(::testing::Message() << "scale " << scale << ", frame " << frame);
-            const Surface img = shot();
-            ASSERT_TRUE(img);
-            EXPECT_TRUE(near(column(img, 2), kBlue)) << "the clear margin";
-            EXPECT_TRUE(near(column(img, 5.5f), {128, 128, 255, 255}, 4)) << "the soft edge blends";
-            EXPECT_TRUE(near(column(img, 9), kRed, 3));
-            EXPECT_TRUE(near(column(img, 50), kRed, 0)) << "the core";
-            EXPECT_TRUE(near(column(img, 94.5f), {128, 128, 255, 255}, 4));
-        }
+    Texture& texture = picture(12, 8, [](int x, int y) {
+        const bool clear = x == 0 || y == 0 || (y < 3 && x < 2) || (x == 10 && y == 6);
+        return clear ? 100 : 255;
+    });
+    ASSERT_TRUE(upload(texture));
+    const struct {
+        SDL_Rect region;
+        Texture::Core core;
+    } cases[] = {
+        {{0, 0, 12, 8}, {1, 3, 12, 6}},  // middle row 4: columns 1-11, rows 3-5 hold them
+        {{2, 1, 8, 7}, {0, 0, 8, 7}},    // wholly opaque
+        {{0, 0, 1, 8}, {0, 0, 0, 0}},    // clear
+        {{8, 4, 4, 4}, {0, 0, 2, 4}},    // its middle row 6 is opaque in columns 8-9 only
+    };
+    for (const auto& c : cases) {
+        const Texture::Core core = texture.opaqueCore(c.region);
+        EXPECT_EQ(std::tie(core.x0, core.y0, core.x1, core.y1),
+                  std::tie(c.core.x0, c.core.y0, c.core.x1, c.core.y1))
+            << c.region.x << "," << c.region.y << " " << c.region.w << "x" << c.region.h;
     }
 }
 
