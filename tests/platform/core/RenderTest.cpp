@@ -235,6 +235,44 @@ TEST_F(TextureOpacity, TheOpaqueCoreIsTheMiddleRowsRunAsFarUpAndDownAsItStaysOpa
     }
 }
 
+// A frame with a clear margin and a soft edge (a list row's picture): the software path copies
+// its opaque core and blends the rest, drawn as it is or scaled, first frame or later.
+Color4B framed(int x, int y) {
+    const int edge = std::min({x, y, 99 - x, 99 - y});
+    if (edge < 4) return {0, 0, 0, 0};
+    if (edge < 8) return {255, 255, 255, 128};
+    return kRed;
+}
+
+TEST_F(Render, AFramedPictureIsCopiedInItsOpaqueCoreAndBlendedAtItsSoftEdge) {
+    writePng(dir.file("framed.png"), 100, 100, framed);
+    scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}), -1);
+    for (const float scale : {1.0f, 2.0f}) {
+        scene->removeAllChildren();
+        scene->addChild(LayerColor::create({0, 0, 255, 255}, {320, 480}), -1);
+        auto sprite = Sprite::create(director->resources(), "framed.png");
+        ASSERT_TRUE(sprite);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setScale(scale);
+        sprite->setPosition(50, 100);
+        scene->addChild(std::move(sprite));
+        // Picture column x, row 50, from its left.
+        const auto column = [&](const Surface& img, float x) {
+            return at(img, 50 + (x + 0.5f) * scale, 100 + 50.5f * scale);
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(::testing::Message() << "scale " << scale << ", frame " << frame);
+            const Surface img = shot();
+            ASSERT_TRUE(img);
+            EXPECT_TRUE(near(column(img, 2), kBlue)) << "the clear margin";
+            EXPECT_TRUE(near(column(img, 5.5f), {128, 128, 255, 255}, 4)) << "the soft edge blends";
+            EXPECT_TRUE(near(column(img, 9), kRed, 3));
+            EXPECT_TRUE(near(column(img, 50), kRed, 0)) << "the core";
+            EXPECT_TRUE(near(column(img, 94.5f), {128, 128, 255, 255}, 4));
+        }
+    }
+}
+
 TEST_F(Render, RotatedAndFlippedSpritesTurnAboutTheirAnchor) {
     writePng(dir.file("q.png"), 8, 4, quadrant);
     auto sprite = Sprite::create(director->resources(), "q.png");
