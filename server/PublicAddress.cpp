@@ -57,6 +57,11 @@ std::string whyRefused(CURLUcode code) {
     }
 }
 
+// A bind to every address: clients on this machine reach it on loopback.
+bool isWildcard(const std::string& host) {
+    return host == "0.0.0.0" || host == "::" || host.empty();
+}
+
 }  // namespace
 
 Address parsePublicAddress(std::string_view text) {
@@ -82,7 +87,7 @@ Address parsePublicAddress(std::string_view text) {
 
 std::string ownAddress(const std::string& host, int port) {
     std::string reached = host;
-    if (host == "0.0.0.0" || host == "::" || host.empty())
+    if (isWildcard(host))
         reached = "127.0.0.1";
     else if (host.find(':') != std::string::npos)
         reached = "[" + host + "]";
@@ -91,7 +96,7 @@ std::string ownAddress(const std::string& host, int port) {
 
 std::vector<std::string> certificateHosts(const std::string& host, const std::string& publicUrl) {
     std::vector<std::string> hosts;
-    if (host != "0.0.0.0" && host != "::" && !host.empty()) hosts.push_back(host);
+    if (!isWildcard(host)) hosts.push_back(host);
     const Url url(curl_url());
     if (url && publicUrl.starts_with("https://") &&
         curl_url_set(url.get(), CURLUPART_URL, publicUrl.c_str(), 0) == CURLUE_OK) {
