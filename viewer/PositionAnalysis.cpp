@@ -30,8 +30,9 @@ PositionAnalysis::PositionAnalysis(int threads)
 
 bool PositionAnalysis::analyse(const board::Position& position, std::string input) {
     if (input.empty()) input = board::formatFen(position);
-    // Under analysis still, or analysed to the end: nothing to do.
-    if (position_ && *position_ == position && input_ == input) return true;
+    // Under analysis still, or analysed to the end: nothing to do. The engine's text says the
+    // position too.
+    if (position_ && input_ == input) return true;
     // start() stops and joins the search before; the position is handed over as text, so the
     // worker never reads the board the viewer changes.
     position_ = position;

@@ -89,8 +89,7 @@ void CbrGame::studyPositionChanged() {
         std::string input = cursor_
                                 ? analysisInput(cursor_->start(), cursor_->movesOnShow(), position)
                                 : board::formatFen(position);
-        const bool known = analysis_->position() == position && analysis_->input() == input;
-        if (!known) {
+        if (analysis_->input() != input) {
             // One search at a time: the old one is stopped and joined inside.
             analysis_->analyse(position, std::move(input));
             shownDepth_ = -1;
